@@ -1,0 +1,45 @@
+// One reminder and the text forms every part of the program shares.
+// Pure logic: no windows.h here, so the core also builds natively.
+#ifndef PELLIO_REMIND_H
+#define PELLIO_REMIND_H
+
+#include <cstdint>
+#include <vector>
+
+// A flat record copied by value. Texts are windows-1251, zero-terminated,
+// at most one byte less than their field.
+struct REMIND {
+    int32_t id;             // creation time in seconds since 1970; 0 when the file gives none
+    bool active;
+    char time[16];          // "HH:MM", or one of the special time texts
+    char period[16];        // one of the five period texts (or whatever was typed)
+    char week_days[32];     // ", Пн, Ср" form; empty unless weekly
+    char date[12];          // start date "YYYY-MM-DD"
+    char text[180];         // the message; may hold CR LF
+    char sound[128];        // MP3 path; empty: the default sound
+    char file[128];         // opened with the shell verb "open"; empty: none
+    char repeat_date[12];   // pending snooze repeat "YYYY-MM-DD"; empty: none
+    char repeat_time[16];   // pending snooze repeat "HH:MM:SS"; empty: none
+    int32_t snooze_index;   // not stored
+    int32_t msg_offset;     // not stored
+};
+
+extern std::vector<REMIND> rems;
+extern REMIND msgRem;       // the countdown timer's alert; never stored
+
+// Special time texts.
+extern const char szAtStart[];   // "При запуске"
+extern const char szAtExit[];    // "При закрытии"
+
+// Period texts, in the order the editor offers them.
+extern const char szDaily[];     // "Ежедневно"
+extern const char szWeekly[];    // "Еженедельно"
+extern const char szMonthly[];   // "Ежемесячно"
+extern const char szYearly[];    // "Ежегодно"
+extern const char szOnce[];      // "Однократно"
+extern const char* const szPeriods[5];
+
+// Two-letter day names indexed by day of week, 0 = Sunday.
+extern const char* const szDaysOfWeek[7];
+
+#endif

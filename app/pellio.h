@@ -1,0 +1,74 @@
+// Globals and functions the parts of the application share.
+#ifndef PELLIO_H
+#define PELLIO_H
+
+#include <windows.h>
+#include "remind.h"
+#include "resource.h"
+
+class VListView;
+
+enum { Starting = 1, Running = 2, Closing = 3 };
+
+// Start-up and main window (mainwnd.cpp)
+extern HINSTANCE hInst;
+extern HWND hMainWnd;
+extern const char* szWindowClass;   // "pellix"
+extern const char* szAppName;       // "Pellio"
+extern const char* szTitle;         // "Pellio 5.4.1"
+extern const char* szCaption;       // "Pellio" and 38 blanks
+extern char szAppFile[MAX_PATH];
+extern char szAppDir[MAX_PATH];
+extern char szIniFileName[MAX_PATH];
+extern char szRemFileName[MAX_PATH];
+extern HFONT hFont;
+extern HFONT hMsgFont;
+extern HWND hToolBar;
+extern HWND hStatusBar;
+extern VListView* pList;
+extern int State;
+
+ATOM MyRegisterClass(HINSTANCE instance);
+BOOL InitInstance(HINSTANCE instance, int showCommand);
+LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Reminders file (remfile.cpp)
+void LoadReminds();
+void SaveReminds();
+
+// Settings file and autostart value (settings.cpp)
+void GetProfile();
+void WriteProfile();
+extern BOOL bHideOnRun;
+extern BOOL bHideOnClose;
+extern int WndX, WndY, Wndcx, Wndcy;
+extern int vColWidth[5];
+
+// Reminder list (remlist.cpp)
+void UpdateView();
+
+// Scheduler (scheduler.cpp)
+void OnTimer();
+
+// Alert windows (alert.cpp)
+extern int MsgCount;
+
+// Tray icon and countdown timer (tray.cpp)
+extern NOTIFYICONDATAA nf;
+extern HMENU hTrayMenu;
+extern HMENU hSubMenu;
+BOOL AddTrayIcon();
+void CreateTrayMenus();
+LRESULT OnTrayIcon(HWND hWnd, LPARAM lParam);
+
+// Main window commands and list notifications (commands.cpp)
+LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Desktop panel drawing objects, freed at exit (desktop.cpp)
+void FreeDesktopPanel();
+
+// Sound (sound.cpp)
+void CloseSound();
+
+#endif

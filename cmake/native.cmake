@@ -1,0 +1,24 @@
+# Native build: the pure-logic core (no windows.h) and its tests.
+find_package(GTest REQUIRED)
+find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
+find_library(TINYXML_LIBRARY tinyxml REQUIRED)
+
+add_library(pellio_core STATIC ${PELLIO_CORE_SOURCES})
+target_include_directories(pellio_core PUBLIC ${CMAKE_SOURCE_DIR}/app/core ${TINYXML_INCLUDE_DIR})
+target_compile_options(pellio_core PUBLIC ${PELLIO_CHARSET_FLAGS} PRIVATE ${PELLIO_WARNINGS})
+target_compile_definitions(pellio_core PUBLIC TIXML_USE_STL)
+target_link_libraries(pellio_core PUBLIC ${TINYXML_LIBRARY})
+
+file(GLOB PELLIO_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+if(PELLIO_NATIVE_TESTS)
+  add_executable(core_tests ${PELLIO_NATIVE_TESTS})
+  target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
+  target_link_libraries(core_tests PRIVATE pellio_core GTest::gtest GTest::gtest_main)
+  add_test(NAME native.core COMMAND core_tests)
+endif()
+
+foreach(extra fuzz bench)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${extra}/CMakeLists.txt)
+    add_subdirectory(tests/${extra})
+  endif()
+endforeach()

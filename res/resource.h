@@ -1,0 +1,56 @@
+// Resource, command, child-window and message identifiers of Pellio.
+#ifndef PELLIO_RESOURCE_H
+#define PELLIO_RESOURCE_H
+
+// Icons, bitmaps, accelerators
+#define IDI_APP             136
+#define IDI_SORTMARK        138
+#define IDB_TOOLBAR         133
+#define IDR_ACCEL           40001
+
+// Dialog templates
+#define IDD_EDITOR          103
+#define IDD_SETTINGS        131
+#define IDD_POSITION        132
+#define IDD_ALERT           135
+
+// Main window commands (toolbar)
+#define IDM_NEW             3000
+#define IDM_EDIT            3001
+#define IDM_TEST            3002
+#define IDM_DELETE          3003
+#define IDM_OPTIONS         3004
+// Tray menu commands
+#define IDM_EXIT            3005
+#define IDM_SCREENSAVER     3006
+#define IDM_SHOW            3007
+#define IDM_TIMER_OFF       3008
+#define IDM_TIMER_1         3009
+#define IDM_TIMER_3         3011
+#define IDM_TIMER_5         3015
+#define IDM_TIMER_10        3020
+#define IDM_TIMER_15        3025
+#define IDM_TIMER_20        3030
+#define IDM_TIMER_25        3035
+#define IDM_TIMER_30        3040
+#define IDM_TIMER_35        3045
+#define IDM_TIMER_40        3050
+#define IDM_TIMER_45        3055
+#define IDM_TIMER_50        3060
+#define IDM_TIMER_60        3070
+// Sent by the accelerator table; nothing handles it.
+#define IDM_ACCEL_HELP      104
+
+// Child windows, timer and tray icon of the main window
+#define IDC_STATUSBAR       2000
+#define IDC_LIST            2001
+#define IDT_TICK            2002
+#define IDC_TOOLBAR         2003
+#define ID_TRAYICON         2004
+
+// Private window messages
+#define WM_UPDATELIST       1034
+#define WM_MARKTODAY        1035
+#define WM_TRAYICON         1125
+
+#endif
