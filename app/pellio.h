@@ -3,6 +3,7 @@
 #define PELLIO_H
 
 #include <windows.h>
+#include <vector>
 #include "remind.h"
 #include "resource.h"
 
@@ -37,12 +38,23 @@ void LoadReminds();
 void SaveReminds();
 
 // Settings file and autostart value (settings.cpp)
+extern bool bShowClock;
+extern bool bPlaySound;
+extern int volume;
+extern char szSoundFileName[MAX_PATH];
+extern bool bRunOnStart;
+extern bool bHideOnRun;
+extern bool bHideOnClose;
+extern bool bNoActivate;
+extern COLORREF cfColorNotActive;
+extern COLORREF cfColorToday;
+extern int WndX, WndY, Wndcx, Wndcy;
+extern int msgLeft, msgTop;
+extern int BmpLeft, BmpTop;
+extern std::vector<int> vColWidth;
 void GetProfile();
 void WriteProfile();
-extern BOOL bHideOnRun;
-extern BOOL bHideOnClose;
-extern int WndX, WndY, Wndcx, Wndcy;
-extern int vColWidth[5];
+void SetRunOnStart(bool on);
 
 // Reminder list (remlist.cpp)
 void UpdateView();
