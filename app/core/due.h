@@ -1,0 +1,61 @@
+// When a reminder falls due and when its row carries the today mark.
+// Pure logic on the reminder's texts and one clock reading; the scheduler
+// reads the local time, builds a TickClock and asks these functions.
+#ifndef PELLIO_DUE_H
+#define PELLIO_DUE_H
+
+#include "remind.h"
+
+// One reading of the local clock in the text forms the rules compare.
+// The buffers have room for any unsigned value, so formatting never cuts.
+struct TickClock {
+    char today[40];      // today's date, "%u-%02u-%02u" (YYYY-MM-DD)
+    char now[40];        // the current time, "%02u:%02u:%02u" (HH:MM:SS)
+    unsigned year, month, day;
+    unsigned dayOfWeek;  // 0 = Sunday, the index into szDaysOfWeek
+    unsigned hour, minute, second;
+    int state;           // the program phase: Starting 1, Running 2, Closing 3
+};
+
+// Builds the clock of one tick from the numbers of a local-time reading
+// (SYSTEMTIME's wYear, wMonth, wDay, wDayOfWeek, wHour, wMinute, wSecond).
+// markToday needs no phase; any value other than 1 and 3 will do there.
+TickClock makeTickClock(unsigned year, unsigned month, unsigned day, unsigned dayOfWeek,
+                        unsigned hour, unsigned minute, unsigned second, int state);
+
+// The period rule: the reminder's period holds for the clock's day.
+// An unknown period text never holds.
+bool periodHolds(const REMIND& r, const TickClock& c);
+
+// The time rule: second 0 of the reminder's HH:MM minute, or "При запуске"
+// while starting, or "При закрытии" while closing.
+bool timeRuleHolds(const REMIND& r, const TickClock& c);
+
+// The start date has not come yet: `date` sorts after today.
+bool startDateAhead(const REMIND& r, const TickClock& c);
+
+// The repeat rule: a pending snooze repeat has reached its time today, or
+// its date has passed. Never while closing.
+bool repeatRuleHolds(const REMIND& r, const TickClock& c);
+
+struct DueResult {
+    bool due;        // run the due actions for this reminder (once)
+    bool byRepeat;   // the repeat rule held: after the actions, empty a
+                     // repeat that no alert window consumed
+};
+
+// The whole due test of one reminder at one tick. An inactive reminder is
+// never due. A reminder whose time rule holds before its start date is
+// passed over for the tick, its repeat included.
+DueResult dueTest(const REMIND& r, const TickClock& c);
+
+enum TodayMark {
+    TodayMarkKeep,    // inactive: leave the row's marks as they are
+    TodayMarkClear,   // the row loses MARK_TODAY
+    TodayMarkSet      // the row gets MARK_TODAY
+};
+
+// What markToday does to the row of this reminder.
+TodayMark todayMark(const REMIND& r, const TickClock& c);
+
+#endif
