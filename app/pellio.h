@@ -61,6 +61,7 @@ void UpdateView();
 
 // Scheduler (scheduler.cpp)
 void OnTimer();
+void markToday(int row);   // -1: every row
 
 // Alert windows (alert.cpp)
 extern int MsgCount;
@@ -70,8 +71,10 @@ extern NOTIFYICONDATAA nf;
 extern HMENU hTrayMenu;
 extern HMENU hSubMenu;
 BOOL AddTrayIcon();
+void SetTrayHint(const char* text);
 void CreateTrayMenus();
 LRESULT OnTrayIcon(HWND hWnd, LPARAM lParam);
+bool OnTrayCommand(HWND hWnd, int command);   // false: not a tray command
 
 // Main window commands and list notifications (commands.cpp)
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,6 +84,8 @@ LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void FreeDesktopPanel();
 
 // Sound (sound.cpp)
+extern bool isSoundReady;
+void playMp3(char* path);
 void CloseSound();
 
 #endif

@@ -1,0 +1,250 @@
+// The main window: creation of the whole interface, layout, phases and exit.
+#include "pellio.h"
+#include "VListView.h"
+#include <commctrl.h>
+
+HINSTANCE hInst;
+HWND hMainWnd;
+const char* szWindowClass = "pellix";
+const char* szAppName = "Pellio";
+const char* szTitle = "Pellio 5.4.1";
+const char* szCaption = "Pellio                                      ";
+char szAppFile[MAX_PATH];
+char szAppDir[MAX_PATH];
+char szIniFileName[MAX_PATH];
+char szRemFileName[MAX_PATH];
+HFONT hFont;
+HFONT hMsgFont;
+HWND hToolBar;
+HWND hStatusBar;
+VListView* pList;
+int State = Starting;
+
+static UINT s_uTaskbarRestart;
+
+struct ToolButton {
+    int image;
+    int command;
+    const char* label;
+};
+
+static const ToolButton toolButtons[6] = {
+    { 0, IDM_NEW, "Новое" },
+    { 1, IDM_EDIT, "Редакт" },
+    { 2, IDM_DELETE, "Удалить" },
+    { 5, IDM_TEST, "Тест" },
+    { 3, IDM_OPTIONS, "Настр" },
+    { 4, IDM_EXIT, "Выход" },
+};
+
+static const char* const columnTitles[5] = { "В", "Время", "Период", "Сообщение", "Файл" };
+static const int defaultColumnWidths[5] = { 26, 155, 200, 300, 200 };
+
+ATOM MyRegisterClass(HINSTANCE instance)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_APP));
+    wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = szWindowClass;
+    wc.hIconSm = (HICON)LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0);
+    return RegisterClassExA(&wc);
+}
+
+BOOL InitInstance(HINSTANCE instance, int)
+{
+    hInst = instance;
+    HWND hWnd = CreateWindowExA(0, szWindowClass, szTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                0, 0, 0, 0, NULL, NULL, instance, NULL);
+    if (!hWnd)
+        return FALSE;
+    SetWindowPos(hWnd, HWND_TOP, WndX, WndY, Wndcx, Wndcy, SWP_HIDEWINDOW);
+    // A user who starts the program sees its window unless they asked to start hidden.
+    if (!bHideOnRun) {
+        ShowWindow(hWnd, SW_SHOW);
+        SetForegroundWindow(hWnd);
+    }
+    return TRUE;
+}
+
+static HFONT CreateVerdana(int weight)
+{
+    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       FF_SWISS | DEFAULT_PITCH, "Verdana");
+}
+
+static void BuildPaths()
+{
+    GetModuleFileNameA(NULL, szAppFile, MAX_PATH);
+    lstrcpynA(szAppDir, szAppFile, MAX_PATH);
+    char* slash = strrchr(szAppDir, '\\');
+    if (!slash)
+        return;
+    *slash = 0;
+    SetCurrentDirectoryA(szAppDir);
+    wsprintfA(szIniFileName, "%s\\pellix.ini", szAppDir);
+    wsprintfA(szRemFileName, "%s\\pellix.xml", szAppDir);
+    GetProfile();
+}
+
+static void CreateToolBar(HWND hWnd)
+{
+    hToolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, NULL,
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NODIVIDER,
+                               0, 0, 0, 0, hWnd, (HMENU)(INT_PTR)IDC_TOOLBAR, hInst, NULL);
+    SendMessageA(hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(hToolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
+    TBADDBITMAP bitmap = { hInst, IDB_TOOLBAR };
+    SendMessageA(hToolBar, TB_ADDBITMAP, 6, (LPARAM)&bitmap);
+
+    TBBUTTON buttons[6] = {};
+    for (int i = 0; i < 6; i++) {
+        // TB_ADDSTRING takes a list ended by two zeros.
+        char label[32] = {};
+        lstrcpynA(label, toolButtons[i].label, sizeof label - 1);
+        buttons[i].iBitmap = toolButtons[i].image;
+        buttons[i].idCommand = toolButtons[i].command;
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON;
+        buttons[i].iString = SendMessageA(hToolBar, TB_ADDSTRINGA, 0, (LPARAM)label);
+    }
+    SendMessageA(hToolBar, TB_ADDBUTTONSA, 6, (LPARAM)buttons);
+}
+
+static void CreateList(HWND hWnd)
+{
+    pList = new VListView();
+    pList->Create(0, 0, 0, 0, hWnd, (HMENU)(INT_PTR)IDC_LIST, hInst);
+    for (int i = 0; i < 5; i++) {
+        int width = i < (int)vColWidth.size() ? vColWidth[i] : defaultColumnWidths[i];
+        pList->AddColumn(columnTitles[i], width, 0);
+    }
+    pList->SetFont(hFont);
+}
+
+static LRESULT OnCreate(HWND hWnd)
+{
+    hMainWnd = hWnd;
+    InitCommonControls();
+    AddTrayIcon();
+    BuildPaths();
+    hFont = CreateVerdana(FW_NORMAL);
+    hMsgFont = CreateVerdana(FW_BOLD);
+    CreateToolBar(hWnd);
+    hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM,
+                                     "Готово", hWnd, IDC_STATUSBAR);
+    CreateList(hWnd);
+    LoadReminds();
+    UpdateView();
+    CreateTrayMenus();
+    s_uTaskbarRestart = RegisterWindowMessageA("TaskbarCreated");
+    State = Starting;
+    SetTimer(hWnd, IDT_TICK, 1000, NULL);
+    if (bHideOnRun)
+        PostMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return 0;
+}
+
+static LRESULT OnSize(WPARAM wParam, LPARAM lParam)
+{
+    RECT rc;
+    SendMessageA(hToolBar, TB_AUTOSIZE, 0, 0);
+    GetClientRect(hToolBar, &rc);
+    int toolBarHeight = rc.bottom;
+    SendMessageA(hStatusBar, WM_SIZE, wParam, lParam);
+    GetClientRect(hStatusBar, &rc);
+    int statusBarHeight = rc.bottom;
+    int width = LOWORD(lParam), height = HIWORD(lParam);
+    if (pList)
+        pList->MoveWindow(0, toolBarHeight, width, height - toolBarHeight - statusBarHeight);
+    return 0;
+}
+
+// Every exit request comes here: the reminders due at exit get their closing
+// run, and the exit waits for the alert windows they open.
+static LRESULT EnterClosingPath(HWND hWnd)
+{
+    if (State != Closing) {
+        State = Closing;
+        KillTimer(hWnd, IDT_TICK);
+        OnTimer();
+        if (MsgCount > 0)
+            return 0;
+    }
+    DestroyWindow(hWnd);
+    return 0;
+}
+
+static LRESULT OnClose(HWND hWnd)
+{
+    if (bHideOnClose) {
+        ShowWindow(hWnd, SW_HIDE);
+        return 0;
+    }
+    if (MessageBoxA(hWnd, "Выйти из программы?", szCaption, MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return 0;
+    return EnterClosingPath(hWnd);
+}
+
+static LRESULT OnDestroy()
+{
+    SaveReminds();
+    WriteProfile();
+    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, NULL, SPIF_SENDCHANGE);
+    CloseSound();
+    Shell_NotifyIconA(NIM_DELETE, &nf);
+    FreeDesktopPanel();
+    PostQuitMessage(0);
+    return 0;
+}
+
+static LRESULT OnNcDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (pList) {
+        delete pList;
+        pList = NULL;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+static LRESULT OnSysCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == SC_MINIMIZE) {
+        ShowWindow(hWnd, SW_HIDE);
+        return 0;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:          return OnCreate(hWnd);
+    case WM_DESTROY:         return OnDestroy();
+    case WM_SIZE:            return OnSize(wParam, lParam);
+    case WM_CLOSE:           return OnClose(hWnd);
+    case WM_QUERYENDSESSION: EnterClosingPath(hWnd); return TRUE;
+    case WM_NOTIFY:
+        if (wParam == IDC_LIST)
+            return OnListNotify(hWnd, message, wParam, lParam);
+        break;
+    case WM_NCDESTROY:       return OnNcDestroy(hWnd, message, wParam, lParam);
+    case WM_COMMAND:         return OnCommand(hWnd, message, wParam, lParam);
+    case WM_SYSCOMMAND:      return OnSysCommand(hWnd, message, wParam, lParam);
+    case WM_TIMER:           OnTimer(); return 0;
+    case WM_UPDATELIST:      UpdateView(); return 0;
+    case WM_MARKTODAY:       markToday(-1); return 0;
+    case WM_TRAYICON:        return OnTrayIcon(hWnd, lParam);
+    default:
+        if (s_uTaskbarRestart && message == s_uTaskbarRestart) {
+            AddTrayIcon();
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}

@@ -1,0 +1,19 @@
+#include "pellio.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+{
+    MyRegisterClass(hInstance);
+    if (!InitInstance(hInstance, nCmdShow))
+        return 0;
+
+    HACCEL hAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_ACCEL));
+    MSG msg;
+    // No IsDialogMessage: the alert windows are modeless and get no dialog keys.
+    while (GetMessageA(&msg, NULL, 0, 0)) {
+        if (!TranslateAcceleratorA(msg.hwnd, hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return (int)msg.wParam;
+}

@@ -1,0 +1,92 @@
+// End-to-end harness: starts the real Pellio.exe in a fresh folder and drives
+// it from outside, the way a user or Windows would.
+#ifndef PELLIO_E2E_HARNESS_H
+#define PELLIO_E2E_HARNESS_H
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Runs a Unix shell command line (sh -c) and waits for it; returns its exit
+// status, or -1 on a time-out.
+int RunUnix(const std::string& command, DWORD timeoutMs = 30000);
+std::string ShellQuote(const std::string& text);
+
+// The folder of the built program (Pellio.exe, fmod.dll, rem.mp3) and the
+// folder where tests keep their runs, as Unix paths.
+std::string ProgramDir();
+std::string WorkRoot();
+std::string ToWindowsPath(const std::string& unixPath);
+
+// One run of the program in its own folder.
+class PellioApp {
+public:
+    explicit PellioApp(const std::string& name);   // fresh folder, program copied in
+    ~PellioApp();                                   // kills a run still going
+
+    std::string Dir() const { return dir; }         // Unix path
+    std::string WinDir() const { return ToWindowsPath(dir); }
+    std::string Path(const std::string& file) const { return dir + "/" + file; }
+    void WriteFile(const std::string& file, const std::string& bytes) const;
+    std::string ReadFile(const std::string& file) const;
+    bool FileExists(const std::string& file) const;
+
+    // Starts the program and waits for its main window. fakeTime ("2024-03-04
+    // 08:59:55") starts the clock there; home gives the process its own HOME
+    // (for a sound-capturing .asoundrc).
+    bool Start(const std::string& fakeTime = "", const std::string& home = "");
+    HWND Main() const { return mainWnd; }
+    DWORD Pid() const { return pid; }
+    bool Running() const;
+    // Waits for the process to end; true with its exit code.
+    bool WaitExit(DWORD timeoutMs, DWORD* exitCode);
+    void Kill();
+
+    // Child windows of the main window.
+    HWND List() const;
+    HWND StatusBar() const;
+    HWND ToolBar() const;
+
+private:
+    std::string dir;
+    HWND mainWnd = NULL;
+    DWORD pid = 0;
+    HANDLE process = NULL;
+};
+
+// Windows of a process.
+HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);
+std::vector<HWND> TopWindows(DWORD pid, const char* className = NULL, bool visibleOnly = false);
+std::string Text(HWND hWnd);
+std::string ClassOf(HWND hWnd);
+bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context);
+
+// Reading controls of another process.
+int ListRowCount(HWND list);
+std::string ListCell(HWND list, int row, int column);
+std::vector<std::vector<std::string>> ListRows(HWND list, int columns = 5);
+LPARAM ListItemData(HWND list, int row);
+bool ListChecked(HWND list, int row);
+std::string ListColumnTitle(HWND list, int column);
+int ListColumnWidth(HWND list, int column);
+std::string StatusText(HWND statusBar, int part = 0);
+std::vector<std::string> ToolBarLabels(HWND toolBar);
+std::vector<int> ToolBarCommands(HWND toolBar);
+
+// Real input and pictures through the X display (xdotool, ImageMagick).
+bool Click(int x, int y, int button = 1, int count = 1);
+bool ClickWindow(HWND hWnd, int clientX, int clientY, int button = 1, int count = 1);
+bool Keys(const std::string& keys);          // xdotool key names: "Return", "alt+F4"
+bool TypeText(const std::string& text);      // plain ASCII text
+std::string Screenshot(const std::string& name);   // PNG in the work root; returns its path
+bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+
+// Files
+std::string ReadUnixFile(const std::string& path);
+void WriteUnixFile(const std::string& path, const std::string& bytes);
+
+}  // namespace e2e
+
+#endif

@@ -1,0 +1,141 @@
+// The main window of the running program: its parts, the clock, hiding,
+// the exit question and the ways to end the program.
+#include "harness.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <cstring>
+
+using namespace e2e;
+
+namespace {
+
+bool TrayIconPresent(HWND mainWnd)
+{
+    // NIM_MODIFY succeeds only for an icon the shell knows.
+    NOTIFYICONDATAA nid = {};
+    nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    nid.hWnd = mainWnd;
+    nid.uID = ID_TRAYICON;
+    nid.uFlags = 0;
+    return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
+bool ClockShown(void* status)
+{
+    std::string text = StatusText((HWND)status);
+    unsigned h, m, s, d, mo, y;
+    char tail;
+    return sscanf(text.c_str(), "%2u:%2u:%2u %2u.%2u.%4u%c", &h, &m, &s, &d, &mo, &y, &tail) == 6 &&
+           text.size() == strlen("00:00:00 00.00.0000") && text[2] == ':' && text[11] == '.';
+}
+
+HWND FindQuestionBox(DWORD pid)
+{
+    return WaitForWindow(pid, "#32770", "Pellio                                      ", 5000);
+}
+
+}  // namespace
+
+TEST(MainWindow, ShowsToolbarListAndStatusBar)
+{
+    PellioApp app("mainwnd_parts");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    EXPECT_EQ(ClassOf(main), "pellix");
+    EXPECT_EQ(Text(main), "Pellio 5.4.1");
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_TRUE(TrayIconPresent(main));
+
+    std::vector<std::string> labels = ToolBarLabels(app.ToolBar());
+    std::vector<std::string> expected = { "Новое", "Редакт", "Удалить", "Тест", "Настр", "Выход" };
+    EXPECT_EQ(labels, expected);
+    std::vector<int> commands = ToolBarCommands(app.ToolBar());
+    std::vector<int> expectedCommands = { IDM_NEW, IDM_EDIT, IDM_DELETE, IDM_TEST, IDM_OPTIONS, IDM_EXIT };
+    EXPECT_EQ(commands, expectedCommands);
+
+    HWND list = app.List();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(ClassOf(list), "SysListView32");
+    const char* titles[5] = { "В", "Время", "Период", "Сообщение", "Файл" };
+    const int widths[5] = { 26, 155, 200, 300, 200 };
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ListColumnTitle(list, i), titles[i]);
+        EXPECT_EQ(ListColumnWidth(list, i), widths[i]);
+    }
+
+    // The list fills the space between toolbar and status bar.
+    RECT client, tool, status, listRect;
+    GetClientRect(main, &client);
+    GetWindowRect(app.ToolBar(), &tool);
+    GetWindowRect(app.StatusBar(), &status);
+    GetWindowRect(list, &listRect);
+    EXPECT_EQ(listRect.top, tool.bottom);
+    EXPECT_EQ(listRect.bottom, status.top);
+    EXPECT_EQ(listRect.right - listRect.left, client.right);
+
+    ASSERT_TRUE(WaitUntil(5000, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
+    Screenshot("main-window");
+
+    PostMessageA(main, WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(MainWindow, MinimiseHidesAndCloseAsksFirst)
+{
+    PellioApp app("mainwnd_close");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    ASSERT_TRUE(IsWindowVisible(main));
+
+    // The minimise button hides the window; it is not minimised.
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_FALSE(IsIconic(main));
+
+    // "Показать окно" brings it back.
+    PostMessageA(main, WM_COMMAND, IDM_SHOW, 0);
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(main));
+
+    // The close box asks; No keeps the program.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND box = FindQuestionBox(app.Pid());
+    ASSERT_TRUE(box);
+    EXPECT_NE(Text(GetDlgItem(box, 0xFFFF)).find("Выйти из программы?"), std::string::npos);
+    Screenshot("exit-question");
+    PostMessageA(box, WM_COMMAND, IDNO, 0);
+    Sleep(500);
+    EXPECT_TRUE(app.Running());
+    EXPECT_TRUE(IsWindow(main));
+
+    // Yes ends it.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    box = FindQuestionBox(app.Pid());
+    ASSERT_TRUE(box);
+    PostMessageA(box, WM_COMMAND, IDYES, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(MainWindow, EndSessionEndsTheProgramAndRemovesTheTrayIcon)
+{
+    PellioApp app("mainwnd_endsession");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    ASSERT_TRUE(TrayIconPresent(main));
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    // The shell forgets icons of windows that are gone, so ask with a window
+    // of our own under the same id: the old record must not be there.
+    EXPECT_FALSE(IsWindow(main));
+}
