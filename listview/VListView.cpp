@@ -1,0 +1,340 @@
+#include "VListView.h"
+
+#include <string.h>
+
+// The list window's property that holds its VListView.
+static const char kObjectProp[] = "1";
+
+// Icon resource of the header's sort mark, in the executable.
+static const int kSortMarkIcon = 138;
+
+static const DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_EDITLABELS |
+                                LVS_SHOWSELALWAYS | LVS_REPORT;
+static const DWORD kListExStyle = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
+                                  LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
+static const int kSortMarkFormat = HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
+
+// Every field starts empty, so that deleting an object that was never
+// created destroys nothing it does not own.
+VListView::VListView()
+    : hListWnd(NULL), hInstance(NULL), nColumns(0), hHeaderImages(NULL), hEditWnd(NULL),
+      bEditing(false), hParentWnd(NULL), hHeaderWnd(NULL), hMenuId(NULL), hDragImages(NULL),
+      CompareProc(NULL), nSortColumn(0), nEditItem(0), nEditSubItem(0), EditPrevProc(NULL),
+      ListPrevProc(NULL)
+{
+    memset(&lvColumn, 0, sizeof lvColumn);
+    memset(&lvItem, 0, sizeof lvItem);
+}
+
+// The list window belongs to the parent and goes with it; only the image
+// list is ours.
+VListView::~VListView()
+{
+    if (hHeaderImages)
+        ImageList_Destroy(hHeaderImages);
+}
+
+bool VListView::Create(int x, int y, int cx, int cy, HWND parent, HMENU id, HINSTANCE instance)
+{
+    hInstance = instance;
+    hParentWnd = parent;
+    hMenuId = id;
+
+    hListWnd = CreateWindowExA(WS_EX_CLIENTEDGE, "SysListView32", NULL, kListStyle,
+                               x, y, cx, cy, parent, id, instance, NULL);
+    SendMessageA(hListWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, kListExStyle);
+
+    hHeaderImages = ImageList_Create(16, 16, ILC_COLOR4 | ILC_MASK, 1, 0);
+    ImageList_ReplaceIcon(hHeaderImages, -1, LoadIconA(instance, MAKEINTRESOURCEA(kSortMarkIcon)));
+
+    hHeaderWnd = (HWND)SendMessageA(hListWnd, LVM_GETHEADER, 0, 0);
+    SendMessageA(hHeaderWnd, HDM_SETIMAGELIST, HDSIL_NORMAL, (LPARAM)hHeaderImages);
+
+    nColumns = 0;
+    CompareProc = NULL;
+
+    // The object must be reachable before the first message reaches ListNewProc.
+    SetPropA(hListWnd, kObjectProp, (HANDLE)this);
+    ListPrevProc = (WNDPROC)SetWindowLongPtrA(hListWnd, GWLP_WNDPROC, (LONG_PTR)ListNewProc);
+
+    bEditing = false;
+    return true;
+}
+
+void VListView::AddColumn(const char *text, int width, int align)
+{
+    memset(&lvColumn, 0, sizeof lvColumn);
+    if (align == 1)
+        lvColumn.fmt = LVCFMT_CENTER;
+    else if (align == 2)
+        lvColumn.fmt = LVCFMT_RIGHT;
+    else
+        lvColumn.fmt = LVCFMT_LEFT;
+    lvColumn.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    lvColumn.cx = width;
+    lvColumn.pszText = (LPSTR)text;
+    SendMessageA(hListWnd, LVM_INSERTCOLUMNA, nColumns, (LPARAM)&lvColumn);
+    // Counted even when the insertion failed, so the next column keeps its index.
+    nColumns++;
+}
+
+int VListView::AddItem(const char *text)
+{
+    int n = (int)SendMessageA(hListWnd, LVM_GETITEMCOUNT, 0, 0);
+    memset(&lvItem, 0, sizeof lvItem);
+    lvItem.mask = LVIF_TEXT | LVIF_PARAM;
+    lvItem.iItem = n;
+    lvItem.iSubItem = 0;
+    lvItem.pszText = (LPSTR)text;
+    lvItem.cchTextMax = 256;
+    lvItem.lParam = n;
+    return (int)SendMessageA(hListWnd, LVM_INSERTITEMA, 0, (LPARAM)&lvItem);
+}
+
+void VListView::SetSubItem(int row, int column, const char *text)
+{
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = (LPSTR)text;
+    SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+void VListView::MarkItem(int row, int bits)
+{
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
+        return;
+    item.lParam = (LPARAM)((int)item.lParam | bits);
+    SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+void VListView::UnMarkItem(int row, int bits)
+{
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
+        return;
+    item.lParam = (LPARAM)((int)item.lParam & ~bits);
+    SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+// State image 2 is the checked box, 1 the empty one.
+void VListView::SetCheckState(int row, bool checked)
+{
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK((checked ? 1 : 0) + 1);
+    SendMessageA(hListWnd, LVM_SETITEMSTATE, row, (LPARAM)&item);
+}
+
+// Selects and focuses one row without scrolling to it. Wine's list view
+// scrolls a newly focused row into view (Windows does not), so the view is
+// put back where it was.
+void VListView::SetSelected(int row)
+{
+    int top = (int)SendMessageA(hListWnd, LVM_GETTOPINDEX, 0, 0);
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.stateMask = LVIS_SELECTED;
+    item.state = 0;
+    SendMessageA(hListWnd, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&item);
+
+    item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    item.state = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageA(hListWnd, LVM_SETITEMSTATE, row, (LPARAM)&item);
+
+    int moved = (int)SendMessageA(hListWnd, LVM_GETTOPINDEX, 0, 0) - top;
+    if (moved != 0) {
+        RECT rc;
+        rc.left = LVIR_BOUNDS;
+        if (SendMessageA(hListWnd, LVM_GETITEMRECT, top, (LPARAM)&rc))
+            SendMessageA(hListWnd, LVM_SCROLL, 0, -moved * (rc.bottom - rc.top));
+    }
+}
+
+// One mark for the whole header: the given column gets it, every other loses
+// it; a column outside the header leaves none.
+void VListView::SetSortIcon(int column)
+{
+    nSortColumn = column;
+    HDITEMA hdItem;
+    memset(&hdItem, 0, sizeof hdItem);
+    hdItem.mask = HDI_FORMAT | HDI_IMAGE;
+    int count = (int)SendMessageA(hHeaderWnd, HDM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        SendMessageA(hHeaderWnd, HDM_GETITEMA, i, (LPARAM)&hdItem);
+        if (i == column) {
+            hdItem.fmt |= kSortMarkFormat;
+            hdItem.iImage = 0;
+        } else {
+            hdItem.fmt &= ~kSortMarkFormat;
+        }
+        SendMessageA(hHeaderWnd, HDM_SETITEMA, i, (LPARAM)&hdItem);
+    }
+}
+
+HWND VListView::GetHandle()
+{
+    return hListWnd;
+}
+
+void VListView::SetFont(HFONT font)
+{
+    SendMessageA(hListWnd, WM_SETFONT, (WPARAM)font, TRUE);
+    if (hEditWnd)
+        SendMessageA(hEditWnd, WM_SETFONT, (WPARAM)font, TRUE);
+}
+
+bool VListView::SetBkColor(COLORREF color)
+{
+    if (!SendMessageA(hListWnd, LVM_SETBKCOLOR, 0, color))
+        return false;
+    return SendMessageA(hListWnd, LVM_SETTEXTBKCOLOR, 0, color) != 0;
+}
+
+bool VListView::SetTextColor(COLORREF color)
+{
+    return SendMessageA(hListWnd, LVM_SETTEXTCOLOR, 0, color) != 0;
+}
+
+void VListView::MoveWindow(int x, int y, int cx, int cy)
+{
+    ::MoveWindow(hListWnd, x, y, cx, cy, TRUE);
+}
+
+int VListView::GetColumnWidth(int column)
+{
+    return (int)SendMessageA(hListWnd, LVM_GETCOLUMNWIDTH, column, 0);
+}
+
+int VListView::GetSelIndex()
+{
+    return (int)SendMessageA(hListWnd, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+int VListView::GetNextSelected(int after)
+{
+    return (int)SendMessageA(hListWnd, LVM_GETNEXTITEM, (WPARAM)after, LVNI_SELECTED);
+}
+
+char *VListView::GetSubItem(int row, int column, char *buffer, int size)
+{
+    memset(&lvItem, 0, sizeof lvItem);
+    lvItem.mask = LVIF_TEXT;
+    lvItem.iItem = row;
+    lvItem.iSubItem = column;
+    lvItem.pszText = buffer;
+    lvItem.cchTextMax = size;
+    if (size <= 0)
+        return buffer;
+    buffer[0] = '\0';
+    SendMessageA(hListWnd, LVM_GETITEMTEXTA, row, (LPARAM)&lvItem);
+    // Wine fills a short buffer to its last byte without a terminator.
+    buffer[size - 1] = '\0';
+    return buffer;
+}
+
+int VListView::GetItemCount()
+{
+    return (int)SendMessageA(hListWnd, LVM_GETITEMCOUNT, 0, 0);
+}
+
+bool VListView::ItemSelected(int row)
+{
+    return SendMessageA(hListWnd, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0;
+}
+
+int VListView::GetSelectedCount()
+{
+    return (int)SendMessageA(hListWnd, LVM_GETSELECTEDCOUNT, 0, 0);
+}
+
+// Only the empty box (state image 1) counts as unchecked.
+bool VListView::GetCheckState(int row)
+{
+    UINT state = (UINT)SendMessageA(hListWnd, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK);
+    return (state >> 12) != 1;
+}
+
+int VListView::FindItemParam(int value)
+{
+    LVFINDINFOA find;
+    memset(&find, 0, sizeof find);
+    find.flags = LVFI_PARAM;
+    find.lParam = value;
+    return (int)SendMessageA(hListWnd, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+}
+
+void VListView::Clear()
+{
+    SendMessageA(hListWnd, LVM_DELETEALLITEMS, 0, 0);
+}
+
+// Stops when a deletion fails, so that a list that will not delete (or a
+// list that was never created) cannot keep us here.
+void VListView::DeleteSelected()
+{
+    for (;;) {
+        int row = GetSelIndex();
+        if (row < 0)
+            break;
+        if (!SendMessageA(hListWnd, LVM_DELETEITEM, row, 0))
+            break;
+    }
+}
+
+void VListView::DeleteItem(int row)
+{
+    SendMessageA(hListWnd, LVM_DELETEITEM, row, 0);
+}
+
+void VListView::EnsureVisible(int row)
+{
+    SendMessageA(hListWnd, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+void VListView::Show()
+{
+    ShowWindow(hListWnd, SW_SHOW);
+}
+
+void VListView::Hide()
+{
+    ShowWindow(hListWnd, SW_HIDE);
+}
+
+// Without an in-place cell editor there is nothing to commit: just drop the
+// edit state and hide the edit window if one was ever given.
+void VListView::HideEdit()
+{
+    bEditing = false;
+    if (hEditWnd)
+        ShowWindow(hEditWnd, SW_HIDE);
+}
+
+LRESULT CALLBACK VListView::ListNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    VListView *list = (VListView *)GetPropA(window, kObjectProp);
+    if (!list)
+        return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // Scrolling moves the cell away from under an open editor.
+        if (list->bEditing)
+            list->HideEdit();
+        break;
+    }
+    return CallWindowProcA(list->ListPrevProc, window, message, wParam, lParam);
+}
