@@ -1,0 +1,509 @@
+// The settings file and the autostart value through the real private-profile
+// functions and the real registry of the Wine prefix.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+#include "pellio.h"
+#include "VListView.h"
+
+namespace {
+
+const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Blanks and Cyrillic letters, as in an ordinary installation folder.
+const char kAppFile[] = "C:\\Program Files\\Пеллио\\Pellio.exe";
+
+std::string ReadBytes(const char* path)
+{
+    std::string bytes;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, n);
+    fclose(file);
+    return bytes;
+}
+
+void WriteBytes(const char* path, const std::string& bytes)
+{
+    FILE* file = fopen(path, "wb");
+    ASSERT_TRUE(file != NULL);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+// The platform keeps the last profile file cached; this flushes and drops it.
+void FlushProfile()
+{
+    WritePrivateProfileStringA(NULL, NULL, NULL, szIniFileName);
+}
+
+// The autostart value as it stands in the registry.
+struct RunValue {
+    LONG status;
+    DWORD type;
+    std::string data;
+};
+
+RunValue QueryRunValue()
+{
+    RunValue value = {ERROR_SUCCESS, 0, ""};
+    HKEY key;
+    value.status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ, &key);
+    if (value.status != ERROR_SUCCESS)
+        return value;
+    char data[1024];
+    DWORD size = sizeof data;
+    value.status = RegQueryValueExA(key, "Pellio", NULL, &value.type, (BYTE*)data, &size);
+    if (value.status == ERROR_SUCCESS)
+        value.data.assign(data, size);
+    RegCloseKey(key);
+    return value;
+}
+
+void SetRunValue(DWORD type, const std::string& data)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Pellio", 0, type, (const BYTE*)data.data(), (DWORD)data.size()));
+    RegCloseKey(key);
+}
+
+void DeleteRunValue()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "Pellio");
+        RegCloseKey(key);
+    }
+}
+
+// Runs first: nothing has read the settings yet.
+TEST(SettingsGlobals, HoldTheirInitialValuesBeforeTheFileIsRead)
+{
+    EXPECT_FALSE(bShowClock);
+    EXPECT_FALSE(bPlaySound);
+    EXPECT_EQ(200, volume);
+    EXPECT_STREQ("", szSoundFileName);
+    EXPECT_FALSE(bRunOnStart);
+    EXPECT_FALSE(bHideOnRun);
+    EXPECT_FALSE(bHideOnClose);
+    EXPECT_FALSE(bNoActivate);
+    EXPECT_EQ(0u, cfColorNotActive);
+    EXPECT_EQ(0u, cfColorToday);
+    EXPECT_EQ(0, WndX);
+    EXPECT_EQ(0, WndY);
+    EXPECT_EQ(0, Wndcx);
+    EXPECT_EQ(0, Wndcy);
+    EXPECT_EQ(0, msgLeft);
+    EXPECT_EQ(0, msgTop);
+    EXPECT_EQ(800, BmpLeft);
+    EXPECT_EQ(20, BmpTop);
+    EXPECT_TRUE(vColWidth.empty());
+}
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[MAX_PATH];
+        GetTempPathA(MAX_PATH, folder);
+        snprintf(szIniFileName, MAX_PATH, "%spellix_settings_test.ini", folder);
+        strcpy(szAppFile, kAppFile);
+        FlushProfile();
+        DeleteFileA(szIniFileName);
+        DeleteRunValue();
+        vColWidth.clear();
+        bRunOnStart = false;
+    }
+
+    void TearDown() override
+    {
+        if (pList) {
+            delete pList;   // the destructor leaves the windows alone
+            pList = NULL;
+        }
+        if (hMainWnd) {
+            DestroyWindow(hMainWnd);
+            hMainWnd = NULL;
+        }
+        FlushProfile();
+        DeleteFileA(szIniFileName);
+        DeleteRunValue();
+    }
+
+    // A main window at the given restored rectangle with the five list
+    // columns created from vColWidth, as the program makes them.
+    void CreateMainWindow(int x, int y, int cx, int cy)
+    {
+        hMainWnd = CreateWindowExA(0, "STATIC", "Pellio", WS_OVERLAPPEDWINDOW, x, y, cx, cy,
+                                   NULL, NULL, GetModuleHandleA(NULL), NULL);
+        ASSERT_TRUE(hMainWnd != NULL);
+        pList = new VListView;
+        ASSERT_TRUE(pList->Create(0, 0, 400, 200, hMainWnd, (HMENU)1, GetModuleHandleA(NULL)));
+        ASSERT_EQ(5u, vColWidth.size());
+        for (int width : vColWidth)
+            pList->AddColumn("", width, 0);
+    }
+
+    std::string IniText()
+    {
+        FlushProfile();
+        return ReadBytes(szIniFileName);
+    }
+
+    int IniInt(const char* section, const char* key)
+    {
+        FlushProfile();
+        return (int)GetPrivateProfileIntA(section, key, -12345, szIniFileName);
+    }
+};
+
+TEST_F(Settings, MissingFileGivesDefaultsFromTheScreen)
+{
+    bShowClock = bPlaySound = bHideOnRun = bHideOnClose = bNoActivate = true;
+    GetProfile();
+
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_FALSE(bShowClock);
+    EXPECT_FALSE(bPlaySound);
+    EXPECT_FALSE(bHideOnRun);
+    EXPECT_FALSE(bHideOnClose);
+    EXPECT_FALSE(bNoActivate);
+    EXPECT_EQ(200, volume);
+    EXPECT_STREQ("", szSoundFileName);
+    EXPECT_EQ(RGB(238, 238, 238), cfColorNotActive);
+    EXPECT_EQ(RGB(255, 255, 204), cfColorToday);
+    EXPECT_EQ((cx - 920) / 2, WndX);
+    EXPECT_EQ((cy - 630) / 2, WndY);
+    EXPECT_EQ(920, Wndcx);
+    EXPECT_EQ(630, Wndcy);
+    EXPECT_EQ((cx - 300) / 2, msgLeft);
+    EXPECT_EQ((cy - 200) / 2, msgTop);
+    EXPECT_EQ(cx - 220, BmpLeft);
+    EXPECT_EQ(20, BmpTop);
+    EXPECT_EQ((std::vector<int>{26, 155, 200, 300, 200}), vColWidth);
+    EXPECT_FALSE(bRunOnStart);
+    EXPECT_FALSE(GetFileAttributesA(szIniFileName) != INVALID_FILE_ATTRIBUTES) << "reading created the file";
+}
+
+TEST_F(Settings, ReadsEveryKeyWithoutRangeChecks)
+{
+    WriteBytes(szIniFileName,
+               "[pellio]\r\n"            // section and key names match in any case
+               "showclock=2\r\n"
+               "PlaySound=1\r\n"
+               "Volume=1000\r\n"
+               "Sound=C:\\Звуки\\будильник.mp3\r\n"
+               "HideOnRun=1\r\n"
+               "HideOnClose=7\r\n"
+               "NoActivate=-1\r\n"
+               "ColorNotActive=#ffffcc\r\n"
+               "ColorToday=FFFFCC\r\n"
+               "WndX=-60\r\n"
+               "WndY=-5\r\n"
+               "Wndcx=1000\r\n"
+               "Wndcy=700\r\n"
+               "MsgX=5000\r\n"
+               "MsgY=-300\r\n"
+               "BmpLeft=10\r\n"
+               "BmpTop=30\r\n"
+               "RunOnStart=1\r\n"
+               "[COLUMNWIDTH]\r\n"
+               "0=30\r\n"
+               "1=100\r\n"
+               "3=0\r\n");
+    GetProfile();
+
+    EXPECT_TRUE(bShowClock);
+    EXPECT_TRUE(bPlaySound);
+    EXPECT_EQ(1000, volume);
+    EXPECT_STREQ("C:\\Звуки\\будильник.mp3", szSoundFileName);
+    EXPECT_TRUE(bHideOnRun);
+    EXPECT_TRUE(bHideOnClose);
+    EXPECT_TRUE(bNoActivate);
+    EXPECT_EQ(RGB(0, 255, 252), cfColorNotActive);
+    EXPECT_EQ(RGB(255, 255, 204), cfColorToday);
+    EXPECT_EQ(-60, WndX);
+    EXPECT_EQ(-5, WndY);
+    EXPECT_EQ(1000, Wndcx);
+    EXPECT_EQ(700, Wndcy);
+    EXPECT_EQ(5000, msgLeft);
+    EXPECT_EQ(-300, msgTop);
+    EXPECT_EQ(10, BmpLeft);
+    EXPECT_EQ(30, BmpTop);
+    EXPECT_EQ((std::vector<int>{30, 100, 200, 0, 200}), vColWidth);
+    EXPECT_FALSE(bRunOnStart) << "RunOnStart in the file must not count without an autostart value";
+}
+
+TEST_F(Settings, LongSoundAndColourTextsAreCut)
+{
+    std::string sound = "C:\\" + std::string(400, 's');
+    WriteBytes(szIniFileName, "[Pellio]\r\nSound=" + sound + "\r\nColorToday=\r\nColorNotActive=ffc" +
+                                  std::string(100, '0') + "\r\n");
+    GetProfile();
+    EXPECT_EQ(sound.substr(0, MAX_PATH - 1), szSoundFileName);
+    EXPECT_EQ(0u, cfColorToday) << "an empty colour gives black";
+    EXPECT_EQ(RGB(255, 0xc0, 0), cfColorNotActive);
+}
+
+TEST_F(Settings, FreshFileHoldsEveryKeyInOrder)
+{
+    GetProfile();
+    CreateMainWindow(33, 44, 700, 500);
+    ListView_SetColumnWidth(pList->hListWnd, 2, 123);   // as if dragged during the run
+    msgLeft = -40;
+    msgTop = 70;
+    BmpLeft = 900;
+    BmpTop = 25;
+    volume = 17;
+    bPlaySound = true;
+    strcpy(szSoundFileName, "C:\\Pellio\\rem.mp3");
+    bRunOnStart = true;
+    bNoActivate = true;
+    int wndX = WndX;
+    WriteProfile();
+
+    EXPECT_EQ("[Pellio]\r\n"
+              "ShowClock=0\r\n"
+              "PlaySound=1\r\n"
+              "Volume=17\r\n"
+              "Sound=C:\\Pellio\\rem.mp3\r\n"
+              "RunOnStart=1\r\n"
+              "HideOnRun=0\r\n"
+              "HideOnClose=0\r\n"
+              "NoActivate=1\r\n"
+              "WndX=33\r\n"
+              "WndY=44\r\n"
+              "Wndcx=700\r\n"
+              "Wndcy=500\r\n"
+              "MsgX=-40\r\n"
+              "MsgY=70\r\n"
+              "BmpLeft=900\r\n"
+              "BmpTop=25\r\n"
+              "[ColumnWidth]\r\n"
+              "0=26\r\n"
+              "1=155\r\n"
+              "2=123\r\n"
+              "3=300\r\n"
+              "4=200\r\n",
+              IniText());
+    EXPECT_EQ(wndX, WndX) << "writing must not touch the globals";
+    EXPECT_EQ(200, vColWidth[2]) << "vColWidth keeps the widths read at start";
+}
+
+TEST_F(Settings, HandAddedColoursSurviveAndValuesAreReplacedInPlace)
+{
+    WriteBytes(szIniFileName,
+               "[Pellio]\r\n"
+               "ColorNotActive=ffeedd\r\n"
+               "ShowClock=2\r\n"
+               "Sound=\r\n"
+               "ColorToday=ccffcc\r\n"
+               "[ColumnWidth]\r\n"
+               "4=50\r\n");
+    GetProfile();
+    EXPECT_EQ(RGB(255, 238, 221), cfColorNotActive);
+    EXPECT_EQ(RGB(204, 255, 204), cfColorToday);
+    CreateMainWindow(10, 20, 640, 480);
+    WriteProfile();
+
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    char expected[1024];
+    snprintf(expected, sizeof expected,
+             "[Pellio]\r\n"
+             "ColorNotActive=ffeedd\r\n"
+             "ShowClock=1\r\n"
+             "Sound=\r\n"
+             "ColorToday=ccffcc\r\n"
+             "PlaySound=0\r\n"
+             "Volume=200\r\n"
+             "RunOnStart=0\r\n"
+             "HideOnRun=0\r\n"
+             "HideOnClose=0\r\n"
+             "NoActivate=0\r\n"
+             "WndX=10\r\n"
+             "WndY=20\r\n"
+             "Wndcx=640\r\n"
+             "Wndcy=480\r\n"
+             "MsgX=%d\r\n"
+             "MsgY=%d\r\n"
+             "BmpLeft=%d\r\n"
+             "BmpTop=20\r\n"
+             "[ColumnWidth]\r\n"
+             "4=50\r\n"
+             "0=26\r\n"
+             "1=155\r\n"
+             "2=200\r\n"
+             "3=300\r\n",
+             (cx - 300) / 2, (cy - 200) / 2, cx - 220);
+    EXPECT_EQ(expected, IniText());
+
+    // A second run reads what the first wrote and keeps the colours again.
+    vColWidth.clear();
+    GetProfile();
+    EXPECT_EQ(RGB(255, 238, 221), cfColorNotActive);
+    EXPECT_EQ((std::vector<int>{26, 155, 200, 300, 50}), vColWidth);
+}
+
+TEST_F(Settings, WindowRectangleIsTheRestoredOneInEveryState)
+{
+    GetProfile();
+    CreateMainWindow(120, 90, 600, 400);
+    struct {
+        const char* state;
+        int show;
+        bool iconic, zoomed;
+    } cases[] = {
+        {"hidden", SW_HIDE, false, false},
+        {"shown", SW_SHOWNORMAL, false, false},
+        {"minimised", SW_MINIMIZE, true, false},
+        {"maximised", SW_MAXIMIZE, false, true},
+        {"hidden after maximising", SW_HIDE, false, true},
+    };
+    for (const auto& c : cases) {
+        ShowWindow(hMainWnd, c.show);
+        ASSERT_EQ(c.iconic, IsIconic(hMainWnd) != FALSE) << c.state;
+        ASSERT_EQ(c.zoomed, IsZoomed(hMainWnd) != FALSE) << c.state;
+        WriteProfile();
+        EXPECT_EQ(120, IniInt("Pellio", "WndX")) << c.state;
+        EXPECT_EQ(90, IniInt("Pellio", "WndY")) << c.state;
+        EXPECT_EQ(600, IniInt("Pellio", "Wndcx")) << c.state;
+        EXPECT_EQ(400, IniInt("Pellio", "Wndcy")) << c.state;
+    }
+}
+
+TEST_F(Settings, AutostartValueIsWrittenQuotedAndDeleted)
+{
+    const std::string quoted = std::string("\"") + kAppFile + "\"";
+    SetRunValue(REG_EXPAND_SZ, "D:\\old place\\Pellio.exe");   // from a copy that was moved
+
+    SetRunOnStart(true);
+    EXPECT_TRUE(bRunOnStart);
+    RunValue value = QueryRunValue();
+    ASSERT_EQ(ERROR_SUCCESS, value.status);
+    EXPECT_EQ((DWORD)REG_SZ, value.type);
+    EXPECT_EQ(quoted + '\0', value.data) << "the quoted path with its zero byte";
+
+    bRunOnStart = false;
+    GetProfile();
+    EXPECT_TRUE(bRunOnStart) << "the value just written reads back as this program";
+
+    SetRunOnStart(false);
+    EXPECT_FALSE(bRunOnStart);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, QueryRunValue().status);
+    vColWidth.clear();
+    GetProfile();
+    EXPECT_FALSE(bRunOnStart);
+
+    SetRunOnStart(false);   // nothing left to delete
+    EXPECT_FALSE(bRunOnStart);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, QueryRunValue().status);
+}
+
+TEST_F(Settings, AutostartValuesWrittenByOthersMatchOnlyThisPath)
+{
+    const std::string bare = kAppFile;
+    const std::string quoted = "\"" + bare + "\"";
+    std::string tooLong = bare + '\0' + std::string(400, 'x');
+    struct {
+        const char* name;
+        DWORD type;
+        std::string data;
+        bool matches;
+    } cases[] = {
+        {"bare path of an older version", REG_SZ, bare + '\0', true},
+        {"quoted path", REG_SZ, quoted + '\0', true},
+        {"no terminating zero", REG_SZ, bare, true},
+        {"expandable text", REG_EXPAND_SZ, bare + '\0', true},
+        {"binary bytes of the path", REG_BINARY, bare, true},
+        {"list of texts", REG_MULTI_SZ, bare + '\0' + '\0', true},
+        {"other letter case", REG_SZ, "C:\\program files\\Пеллио\\pellio.exe", false},
+        {"moved executable", REG_SZ, std::string("D:\\Pellio\\Pellio.exe"), false},
+        {"with an argument", REG_SZ, quoted + " /min", false},
+        {"one quote only", REG_SZ, "\"" + bare, false},
+        {"too long to read", REG_BINARY, tooLong, false},
+        {"number", REG_DWORD, std::string("\x01\x00\x00\x00", 4), false},
+        {"empty", REG_SZ, std::string(1, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        SetRunValue(c.type, c.data);
+        bRunOnStart = false;
+        vColWidth.clear();
+        GetProfile();
+        EXPECT_EQ(c.matches, bRunOnStart) << c.name;
+    }
+
+    // Reading never clears the flag.
+    SetRunValue(REG_SZ, "D:\\Pellio\\Pellio.exe");
+    bRunOnStart = true;
+    vColWidth.clear();
+    GetProfile();
+    EXPECT_TRUE(bRunOnStart);
+}
+
+// HKEY_LOCAL_MACHINE is redirected for this process to an empty key, in which
+// the Run key does not exist and so cannot be opened.
+class UnreachableRunKey : public Settings {
+protected:
+    void SetUp() override
+    {
+        Settings::SetUp();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kScratch, 0, NULL, 0, KEY_ALL_ACCESS,
+                                                 NULL, &scratch, NULL));
+    }
+
+    void TearDown() override
+    {
+        Reachable();
+        RegCloseKey(scratch);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
+        Settings::TearDown();
+    }
+
+    void Unreachable() { ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, scratch)); }
+    void Reachable() { RegOverridePredefKey(HKEY_LOCAL_MACHINE, NULL); }
+
+    static constexpr const char* kScratch = "Software\\PellioSettingsTest";
+    HKEY scratch = NULL;
+};
+
+TEST_F(UnreachableRunKey, ChangesNothingSilently)
+{
+    const std::string quoted = std::string("\"") + kAppFile + "\"" + '\0';
+    SetRunValue(REG_SZ, quoted);
+    Unreachable();
+    HKEY probe;
+    ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &probe));
+
+    GetProfile();
+    EXPECT_FALSE(bRunOnStart) << "a value that cannot be reached does not count";
+    bRunOnStart = true;
+    vColWidth.clear();
+    GetProfile();
+    EXPECT_TRUE(bRunOnStart) << "nor does it clear the flag";
+
+    SetRunOnStart(false);
+    EXPECT_FALSE(bRunOnStart) << "the flag follows the request";
+    Reachable();
+    RunValue value = QueryRunValue();
+    EXPECT_EQ(ERROR_SUCCESS, value.status);
+    EXPECT_EQ(quoted, value.data) << "the value stays as it was";
+
+    DeleteRunValue();
+    Unreachable();
+    SetRunOnStart(true);
+    EXPECT_TRUE(bRunOnStart);
+    Reachable();
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, QueryRunValue().status);
+    HKEY created;
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(scratch, "SOFTWARE", 0, KEY_READ, &created)) << "no key was created";
+}
+
+}  // namespace
