@@ -1,4 +1,4 @@
-// Commands of the toolbar, the tray menu and the accelerators; list notifications.
+// Commands of the toolbar, the tray menu and the accelerators.
 #include "pellio.h"
 #include "VListView.h"
 
@@ -7,10 +7,5 @@ LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     int command = LOWORD(wParam);
     if (OnTrayCommand(hWnd, command))
         return 0;
-    return DefWindowProcA(hWnd, message, wParam, lParam);
-}
-
-LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }

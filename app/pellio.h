@@ -57,7 +57,11 @@ void WriteProfile();
 void SetRunOnStart(bool on);
 
 // Reminder list (remlist.cpp)
+enum { MARK_NOTACTIVE = 1, MARK_TODAY = 2 };
+extern int isListUpdating;
+extern int SortCol;
 void UpdateView();
+bool CompareText(REMIND a, REMIND b);
 
 // Scheduler (scheduler.cpp)
 void OnTimer();
@@ -65,6 +69,13 @@ void markToday(int row);   // -1: every row
 
 // Alert windows (alert.cpp)
 extern int MsgCount;
+HWND showRemind(REMIND* r);
+void showTimerMsg(REMIND* r);
+
+// Reminder editor (editor.cpp)
+extern int EditIndex;
+INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+void CenterWindow(HWND hWnd);
 
 // Tray icon and countdown timer (tray.cpp)
 extern NOTIFYICONDATAA nf;
@@ -76,7 +87,7 @@ void CreateTrayMenus();
 LRESULT OnTrayIcon(HWND hWnd, LPARAM lParam);
 bool OnTrayCommand(HWND hWnd, int command);   // false: not a tray command
 
-// Main window commands and list notifications (commands.cpp)
+// Main window commands (commands.cpp) and list notifications (listnotify.cpp)
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
