@@ -48,6 +48,10 @@
 #define IDC_TOOLBAR         2003
 #define ID_TRAYICON         2004
 
+// Alert dialog (135) controls
+
+// Editor dialog (103) controls
+
 // Private window messages
 #define WM_UPDATELIST       1034
 #define WM_MARKTODAY        1035
