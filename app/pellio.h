@@ -86,6 +86,7 @@ void SetTrayHint(const char* text);
 void CreateTrayMenus();
 LRESULT OnTrayIcon(HWND hWnd, LPARAM lParam);
 bool OnTrayCommand(HWND hWnd, int command);   // false: not a tray command
+void CountdownStep(const SYSTEMTIME& now);     // one second off a running countdown
 
 // Main window commands (commands.cpp) and list notifications (listnotify.cpp)
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

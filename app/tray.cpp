@@ -129,3 +129,35 @@ bool OnTrayCommand(HWND hWnd, int command)
     }
     return false;
 }
+
+void CountdownStep(const SYSTEMTIME& now)
+{
+    if (TimerCount <= 0)
+        return;
+    TimerCount--;
+    if (TimerCount > 0) {
+        if (TimerCount % 10 == 0) {
+            char tip[128];
+            wsprintfA(tip, "%s\nТаймер: %02u:%02u", szTitle, TimerCount / 60, TimerCount % 60);
+            SetTrayHint(tip);
+        }
+        return;
+    }
+    HWND previous = bNoActivate ? GetForegroundWindow() : NULL;
+    SetTrayHint(szTitle);
+    if (timerMin == 60)
+        lstrcpyA(msgRem.text, "1 час прошел.");
+    else if (timerMin == 1)
+        wsprintfA(msgRem.text, "%d минута прошла.", timerMin);
+    else if (timerMin == 3)
+        wsprintfA(msgRem.text, "%d минуты прошло.", timerMin);
+    else
+        wsprintfA(msgRem.text, "%d минут прошло.", timerMin);
+    wsprintfA(msgRem.time, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
+    msgRem.msg_offset = MsgCount % 2 ? 10 : 0;
+    showTimerMsg(&msgRem);
+    MsgCount++;
+    PostMessageA(hMainWnd, WM_COMMAND, IDM_TIMER_OFF, 0);
+    if (previous)
+        SetForegroundWindow(previous);
+}
