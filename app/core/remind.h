@@ -42,4 +42,16 @@ extern const char* const szPeriods[5];
 // Two-letter day names indexed by day of week, 0 = Sunday.
 extern const char* const szDaysOfWeek[7];
 
+// The order of dates and times: zero-terminated byte strings compared byte
+// by byte, each byte unsigned, a beginning before the longer text.
+// Negative, zero or positive like strcmp.
+int compareText(const char* a, const char* b);
+
+// The week-days form: ", " and the day's name for each chosen day, Monday
+// first, Sunday last. chosen is indexed by day of week, 0 = Sunday.
+void formatWeekDays(const bool chosen[7], char (&weekDays)[32]);
+
+// A day counts as chosen when its name occurs anywhere in the text.
+bool weekDayChosen(const char* weekDays, unsigned dayOfWeek);
+
 #endif

@@ -1,0 +1,602 @@
+#include "remxml.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <tinyxml.h>
+
+namespace {
+
+const char szRems[] = "rems";
+const char szRem[] = "rem";
+
+// ---- Guard against input that TinyXML's parser cannot survive ----
+//
+// TinyXML parses nested elements by recursion, so a file of a million
+// "<a>" overflows the stack, and its duplicate-attribute test is quadratic
+// in the attributes of one element. This scanner walks the bytes the way
+// TinyXML's parser does (same tokens, same skips, same places where it
+// gives up) but without recursion, measuring the nesting and the attribute
+// work before TinyXML is let at the bytes.
+
+enum Enc { EncUnknown, EncUtf8, EncLegacy };
+
+bool isWs(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+}
+
+bool isAlpha(unsigned char c) { return c < 127 ? isalpha(c) != 0 : true; }
+bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
+
+class ParseGuard {
+public:
+    // The declaration's encoding decides how later bytes are read; rather
+    // than decode it, the walk is made once for each reading.
+    explicit ParseGuard(bool declMeansUtf8) : declUtf8(declMeansUtf8) {}
+
+    void walk(const char* p);
+
+    int maxDepth = 0;
+    long long attributeWork = 0;
+
+private:
+    bool declUtf8;
+    Enc enc = EncUnknown;
+
+    const char* skipWs(const char* p) const;
+    bool equal(const char* p, const char* tag, bool ignoreCase) const;
+    const char* nextChar(const char* p) const;
+    static const char* skipEntity(const char* p);
+    const char* readText(const char* p, const char* endTag, bool trim) const;
+    const char* readName(const char* p) const;
+    const char* attribute(const char* p) const;
+    const char* declaration(const char* p) const;
+    const char* comment(const char* p) const;
+    const char* cdata(const char* p) const;
+    const char* unknown(const char* p) const;
+    const char* element(const char* p);
+
+    enum Kind { None, Declaration, Comment, Cdata, Unknown, Element };
+    Kind identify(const char* p) const;
+    const char* node(Kind kind, const char* p);
+    bool tooMuch() const
+    {
+        return maxDepth > RemMaxDepth || attributeWork > RemMaxAttributeWork;
+    }
+};
+
+const char* ParseGuard::skipWs(const char* p) const
+{
+    if (!p || !*p)
+        return nullptr;
+    if (enc == EncUtf8) {
+        while (*p) {
+            const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+            if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) ||
+                                 (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
+                p += 3;
+                continue;
+            }
+            if (!isWs(*p))
+                break;
+            ++p;
+        }
+    } else {
+        while (*p && isWs(*p))
+            ++p;
+    }
+    return p;
+}
+
+bool ParseGuard::equal(const char* p, const char* tag, bool ignoreCase) const
+{
+    if (!p || !*p)
+        return false;
+    for (; *tag; ++p, ++tag) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (!c)
+            return false;
+        if (ignoreCase && c < 128)
+            c = static_cast<unsigned char>(tolower(c));
+        if (c != static_cast<unsigned char>(*tag))
+            return false;
+    }
+    return true;
+}
+
+const char* ParseGuard::skipEntity(const char* p)
+{
+    if (p[1] == '#' && p[2]) {
+        bool hex = p[2] == 'x';
+        if (hex && !p[3])
+            return nullptr;
+        const char* q = strchr(p + (hex ? 3 : 2), ';');
+        if (!q)
+            return nullptr;
+        const char* end = q;
+        char stop = hex ? 'x' : '#';
+        for (--q; *q != stop; --q) {
+            bool digit = *q >= '0' && *q <= '9';
+            if (hex)
+                digit = digit || (*q >= 'a' && *q <= 'f') || (*q >= 'A' && *q <= 'F');
+            if (!digit)
+                return nullptr;
+        }
+        return end + 1;
+    }
+    static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+    for (const char* e : named)
+        if (strncmp(e, p, strlen(e)) == 0)
+            return p + strlen(e);
+    return p + 1;
+}
+
+const char* ParseGuard::nextChar(const char* p) const
+{
+    int length = 1;
+    if (enc == EncUtf8)
+        length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
+    if (length == 1)
+        return *p == '&' ? skipEntity(p) : p + 1;
+    if (length == 0)
+        return nullptr;
+    return p + length;   // TinyXML steps over the whole sequence, whatever it holds
+}
+
+const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) const
+{
+    if (trim)
+        p = skipWs(p);
+    while (p && *p && !equal(p, endTag, false))
+        p = (trim && isWs(*p)) ? p + 1 : nextChar(p);
+    if (p && *p)
+        p += strlen(endTag);
+    return (p && *p) ? p : nullptr;
+}
+
+const char* ParseGuard::readName(const char* p) const
+{
+    if (!p || !*p || !(isAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
+        return nullptr;
+    while (*p && (isAlnum(static_cast<unsigned char>(*p)) || strchr("_-.:", *p)))
+        ++p;
+    return p;
+}
+
+const char* ParseGuard::attribute(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || !*p)
+        return nullptr;
+    p = readName(p);
+    if (!p || !*p)
+        return nullptr;
+    p = skipWs(p);
+    if (!p || *p != '=')
+        return nullptr;
+    p = skipWs(p + 1);
+    if (!p || !*p)
+        return nullptr;
+    if (*p == '\'')
+        return readText(p + 1, "'", false);
+    if (*p == '"')
+        return readText(p + 1, "\"", false);
+    while (*p && !isWs(*p) && *p != '/' && *p != '>') {
+        if (*p == '\'' || *p == '"')
+            return nullptr;
+        ++p;
+    }
+    return p;
+}
+
+const char* ParseGuard::declaration(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || !equal(p, "<?xml", true))
+        return nullptr;
+    p += 5;
+    while (p && *p) {
+        if (*p == '>')
+            return p + 1;
+        p = skipWs(p);
+        if (!p || !*p)
+            break;
+        if (equal(p, "version", true) || equal(p, "encoding", true) || equal(p, "standalone", true))
+            p = attribute(p);
+        else
+            while (*p && *p != '>' && !isWs(*p))
+                ++p;
+    }
+    return nullptr;
+}
+
+const char* ParseGuard::comment(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || !equal(p, "<!--", false))
+        return nullptr;
+    for (p += 4; *p && !equal(p, "-->", false); ++p) {
+    }
+    return *p ? p + 3 : p;
+}
+
+const char* ParseGuard::cdata(const char* p) const
+{
+    if (!equal(p, "<![CDATA[", false))
+        return nullptr;
+    for (p += 9; *p && !equal(p, "]]>", false); ++p) {
+    }
+    return readText(p, "]]>", false);
+}
+
+const char* ParseGuard::unknown(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || *p != '<')
+        return nullptr;
+    for (++p; *p && *p != '>'; ++p) {
+    }
+    return *p == '>' ? p + 1 : p;
+}
+
+ParseGuard::Kind ParseGuard::identify(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || *p != '<')
+        return None;
+    if (equal(p, "<?xml", true))
+        return Declaration;
+    if (equal(p, "<!--", false))
+        return Comment;
+    if (equal(p, "<![CDATA[", false))
+        return Cdata;
+    if (equal(p, "<!", false))
+        return Unknown;
+    if (isAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
+        return Element;
+    return Unknown;
+}
+
+const char* ParseGuard::node(Kind kind, const char* p)
+{
+    switch (kind) {
+    case Declaration: return declaration(p);
+    case Comment: return comment(p);
+    case Cdata: return cdata(p);
+    case Unknown: return unknown(p);
+    case Element: return element(p);
+    default: return nullptr;
+    }
+}
+
+// One element with all it contains; the open elements live on a stack of
+// their end tags instead of the call stack.
+const char* ParseGuard::element(const char* p)
+{
+    std::vector<std::string> open;
+    for (;;) {
+        // The start tag of an element, p at its '<'.
+        p = skipWs(p);
+        if (!p || *p != '<')
+            return nullptr;
+        p = skipWs(p + 1);
+        const char* name = p;
+        p = readName(p);
+        if (!p || !*p)
+            return nullptr;
+        std::string endTag = "</" + std::string(name, p);
+        if (int(open.size()) + 1 > maxDepth)
+            maxDepth = int(open.size()) + 1;
+        long long attributes = 0;
+        bool empty = false;
+        for (;;) {
+            p = skipWs(p);
+            if (!p || !*p)
+                return nullptr;
+            if (*p == '/') {
+                if (p[1] != '>')
+                    return nullptr;
+                p += 2;
+                empty = true;
+                break;
+            }
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            p = attribute(p);
+            if (!p || !*p)
+                return nullptr;
+            attributeWork += attributes++;
+            if (tooMuch())
+                return nullptr;
+        }
+        if (tooMuch())
+            return nullptr;
+        if (!empty)
+            open.push_back(endTag);
+
+        // The content of the innermost open element, up to the next start tag.
+        for (;;) {
+            if (open.empty())
+                return p;
+            p = skipWs(p);
+            if (!p || !*p)
+                return nullptr;
+            if (*p != '<') {
+                p = readText(p, "<", true);   // text up to the next '<'
+                if (!p)
+                    return nullptr;
+                --p;
+                continue;
+            }
+            if (equal(p, "</", false)) {
+                if (!equal(p, open.back().c_str(), false))
+                    return nullptr;
+                p = skipWs(p + open.back().size());
+                if (!p || *p != '>')
+                    return nullptr;
+                ++p;
+                open.pop_back();
+                continue;
+            }
+            Kind kind = identify(p);
+            if (kind == Element)
+                break;
+            p = node(kind, p);
+        }
+    }
+}
+
+void ParseGuard::walk(const char* p)
+{
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+    enc = (u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) ? EncUtf8 : EncUnknown;
+    p = skipWs(p);
+    while (p && *p && !tooMuch()) {
+        Kind kind = identify(p);
+        if (kind == None)
+            break;
+        p = node(kind, p);
+        if (enc == EncUnknown && kind == Declaration)
+            enc = declUtf8 ? EncUtf8 : EncLegacy;
+        p = skipWs(p);
+    }
+}
+
+bool withinParseLimits(const char* text)
+{
+    for (bool utf8 : { false, true }) {
+        ParseGuard guard(utf8);
+        guard.walk(text);
+        if (guard.maxDepth > RemMaxDepth || guard.attributeWork > RemMaxAttributeWork)
+            return false;
+    }
+    return true;
+}
+
+// ---- Printing ----
+
+// TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;".
+void encode(const std::string& in, std::string& out)
+{
+    for (unsigned char c : in) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 32) {
+                char buf[8];
+                snprintf(buf, sizeof buf, "&#x%02X;", unsigned(c));
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+}
+
+void indent(std::string& out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out += "    ";
+}
+
+void printAttribute(const TiXmlAttribute& a, std::string& out)
+{
+    const std::string& value = a.ValueStr();
+    char quote = value.find('"') == std::string::npos ? '"' : '\'';
+    encode(a.NameTStr(), out);
+    out += '=';
+    out += quote;
+    encode(value, out);
+    out += quote;
+}
+
+// Mirrors TiXmlNode::Print(FILE*, depth) node by node; "\n" becomes CR LF later.
+void printNode(const TiXmlNode& node, int depth, std::string& out)
+{
+    if (const TiXmlElement* e = node.ToElement()) {
+        indent(out, depth);
+        out += '<';
+        out += e->ValueStr();
+        for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            out += ' ';
+            printAttribute(*a, out);
+        }
+        const TiXmlNode* first = e->FirstChild();
+        if (!first) {
+            out += " />";
+        } else if (first == e->LastChild() && first->ToText()) {
+            out += '>';
+            printNode(*first, depth + 1, out);
+            out += "</" + e->ValueStr() + ">";
+        } else {
+            out += '>';
+            for (const TiXmlNode* child = first; child; child = child->NextSibling()) {
+                if (!child->ToText())
+                    out += '\n';
+                printNode(*child, depth + 1, out);
+            }
+            out += '\n';
+            indent(out, depth);
+            out += "</" + e->ValueStr() + ">";
+        }
+    } else if (const TiXmlText* t = node.ToText()) {
+        if (t->CDATA()) {
+            out += '\n';
+            indent(out, depth);
+            out += "<![CDATA[" + std::string(t->Value()) + "]]>\n";
+        } else {
+            encode(t->ValueStr(), out);
+        }
+    } else if (const TiXmlComment* c = node.ToComment()) {
+        indent(out, depth);
+        out += "<!--" + std::string(c->Value()) + "-->";
+    } else if (const TiXmlDeclaration* d = node.ToDeclaration()) {
+        out += "<?xml ";
+        if (*d->Version())
+            out += "version=\"" + std::string(d->Version()) + "\" ";
+        if (*d->Encoding())
+            out += "encoding=\"" + std::string(d->Encoding()) + "\" ";
+        if (*d->Standalone())
+            out += "standalone=\"" + std::string(d->Standalone()) + "\" ";
+        out += "?>";
+    } else if (const TiXmlUnknown* u = node.ToUnknown()) {
+        indent(out, depth);
+        out += "<" + std::string(u->Value()) + ">";
+    }
+}
+
+template <size_t N>
+void copyText(char (&field)[N], const char* value)
+{
+    if (!value)
+        return;
+    size_t n = strlen(value);
+    if (n > N - 1)
+        n = N - 1;
+    memcpy(field, value, n);
+    field[n] = 0;
+}
+
+} // namespace
+
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom)
+{
+    doc.Clear();
+    *bom = false;
+    if (size == 0)
+        return RemParseEmpty;
+
+    // As LoadFile: CR LF and lone CR become LF, and the text ends at the
+    // first zero byte. The padding keeps TinyXML, which steps over a UTF-8
+    // sequence whole, inside the buffer at a cut sequence at the end.
+    std::string text;
+    text.reserve(size + 8);
+    for (size_t i = 0; i < size && data[i]; ++i) {
+        if (data[i] == '\r') {
+            text += '\n';
+            if (i + 1 < size && data[i + 1] == '\n')
+                ++i;
+        } else {
+            text += data[i];
+        }
+    }
+    text.append(8, '\0');
+
+    if (!withinParseLimits(text.c_str()))
+        return RemParseFailed;
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error()) {
+        doc.Clear();
+        return RemParseFailed;
+    }
+    *bom = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    return RemParseOk;
+}
+
+void addRemDeclaration(TiXmlDocument& doc)
+{
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "windows-1251", ""));
+}
+
+void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list)
+{
+    const TiXmlElement* root = doc.FirstChildElement(szRems);
+    if (!root)
+        return;
+    for (const TiXmlElement* e = root->FirstChildElement(szRem); e; e = e->NextSiblingElement(szRem)) {
+        REMIND r;
+        memset(&r, 0, sizeof r);
+        int id = 0;
+        if (e->QueryIntAttribute("id", &id) == TIXML_SUCCESS)
+            r.id = id;
+        // TinyXML asserts on an empty value here; empty reads as inactive anyway.
+        const char* active = e->Attribute("active");
+        if (active && *active)
+            e->QueryBoolAttribute("active", &r.active);
+        copyText(r.time, e->Attribute("time"));
+        copyText(r.period, e->Attribute("period"));
+        copyText(r.week_days, e->Attribute("week_days"));
+        copyText(r.date, e->Attribute("date"));
+        copyText(r.text, e->Attribute("text"));
+        copyText(r.sound, e->Attribute("sound"));
+        copyText(r.file, e->Attribute("file"));
+        copyText(r.repeat_date, e->Attribute("repeat_date"));
+        copyText(r.repeat_time, e->Attribute("repeat_time"));
+        list.push_back(r);
+    }
+}
+
+void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list)
+{
+    TiXmlElement* root = doc.FirstChildElement(szRems);
+    if (root) {
+        root->Clear();
+    } else {
+        root = new TiXmlElement(szRems);
+        doc.LinkEndChild(root);
+    }
+    for (const REMIND& r : list) {
+        TiXmlElement* e = new TiXmlElement(szRem);
+        root->LinkEndChild(e);
+        e->SetAttribute("id", r.id);
+        e->SetAttribute("active", r.active ? 1 : 0);
+        e->SetAttribute("time", r.time);
+        e->SetAttribute("period", r.period);
+        e->SetAttribute("week_days", r.week_days);
+        e->SetAttribute("date", r.date);
+        e->SetAttribute("text", r.text);
+        e->SetAttribute("sound", r.sound);
+        e->SetAttribute("file", r.file);
+        e->SetAttribute("repeat_date", r.repeat_date);
+        e->SetAttribute("repeat_time", r.repeat_time);
+    }
+}
+
+std::string printRemDoc(const TiXmlDocument& doc, bool bom)
+{
+    std::string lf;
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        printNode(*node, 0, lf);
+        lf += '\n';
+    }
+    // The file is a Windows text file.
+    std::string out;
+    out.reserve(lf.size() + lf.size() / 16 + 3);
+    if (bom)
+        out += "\xEF\xBB\xBF";
+    for (char c : lf) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,49 @@
+// The reminders file as a TinyXML document: reading the reminders out of a
+// loaded document, rebuilding its `rems` element from the list, and the
+// exact bytes the file is written with. Pure logic: the file itself is read
+// and replaced by the application (remfile.cpp).
+#ifndef PELLIO_REMXML_H
+#define PELLIO_REMXML_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "remind.h"
+
+class TiXmlDocument;
+
+enum RemParse {
+    RemParseOk,       // the document holds the file
+    RemParseEmpty,    // no bytes at all: a new file, not an error
+    RemParseFailed    // the bytes are no document TinyXML can read
+};
+
+// Replaces the content of doc with the document in the bytes of a reminders
+// file, as TinyXML's LoadFile reads a file (line ends normalised, encoding
+// from the declaration). Input that would drive TinyXML's recursive parser
+// too deep, or its duplicate-attribute test into quadratic time, is refused
+// unparsed. On failure doc is left empty. bom tells whether the bytes began
+// with the UTF-8 byte-order mark, which a save then writes back.
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom);
+
+// Appends the declaration of a new file: version "1.0", encoding "windows-1251".
+void addRemDeclaration(TiXmlDocument& doc);
+
+// Appends to list the `rem` children of the first top-level `rems`
+// element, each read into a zeroed record, texts cut to their fields.
+void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list);
+
+// Empties the first top-level `rems` element (or appends a new one) and
+// fills it with one `rem` element per reminder, 11 attributes each.
+void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list);
+
+// The bytes of the file for doc: TinyXML's printed layout with CR LF line
+// ends and every '&' written as "&amp;"; the byte-order mark first when bom.
+std::string printRemDoc(const TiXmlDocument& doc, bool bom);
+
+// Limits of parseRemDoc's guard, exposed for the tests.
+enum { RemMaxDepth = 200 };
+const long long RemMaxAttributeWork = 50000000;
+
+#endif
