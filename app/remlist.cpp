@@ -1,7 +1,40 @@
-// The reminder list: rows filled from rems.
+// The reminder list: rows filled from rems, and the order of a column sort.
 #include "pellio.h"
 #include "VListView.h"
+#include "listtext.h"
 
+int isListUpdating = 0;
+int SortCol = -1;
+
+// Row i shows rems[i]; every change of rems ends in this rebuild.
 void UpdateView()
 {
+    if (!pList)
+        return;
+    // The check boxes set below must not count as the user's clicks.
+    isListUpdating = 1;
+    pList->Clear();
+    char cell[ListCellSize];
+    for (const REMIND& r : rems) {
+        int row = pList->AddItem("");
+        pList->SetCheckState(row, r.active);
+        formatTimeCell(r, cell);
+        pList->SetSubItem(row, 1, cell);
+        formatPeriodCell(r, cell);
+        pList->SetSubItem(row, 2, cell);
+        formatTextCell(r, cell);
+        pList->SetSubItem(row, 3, cell);
+        pList->SetSubItem(row, 4, r.file);
+        if (r.active)
+            pList->UnMarkItem(row, MARK_NOTACTIVE);
+        else
+            pList->MarkItem(row, MARK_NOTACTIVE);
+    }
+    markToday(-1);
+    isListUpdating = 0;
+}
+
+bool CompareText(REMIND a, REMIND b)
+{
+    return remindLess(a, b, SortCol);
 }
