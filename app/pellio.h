@@ -34,8 +34,11 @@ BOOL InitInstance(HINSTANCE instance, int showCommand);
 LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Reminders file (remfile.cpp)
+class TiXmlDocument;
+extern TiXmlDocument* xml;
 void LoadReminds();
 void SaveReminds();
+void LoadReminds1();
 
 // Settings file and autostart value (settings.cpp)
 extern bool bShowClock;

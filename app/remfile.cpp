@@ -1,0 +1,212 @@
+// The reminders file "pellix.xml": read once at start, rewritten whole after
+// every change. A save never truncates the old file: the new bytes go to a
+// temporary file beside it, which then replaces it in one step.
+#include "pellio.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <tinyxml.h>
+
+#include "remxml.h"
+
+TiXmlDocument* xml = nullptr;
+
+namespace {
+
+bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
+bool bKeepPending;   // a file that failed to load still needs its copy kept
+
+enum ReadResult { ReadOk, ReadMissing, ReadFailed };
+
+ReadResult readWholeFile(const char* path, std::string& bytes)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadMissing : ReadFailed;
+    }
+    ReadResult result = ReadFailed;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(h, &size) && size.QuadPart < 0x40000000) {
+        bytes.resize(size_t(size.QuadPart));
+        size_t done = 0;
+        DWORD got = 0;
+        while (done < bytes.size() &&
+               ReadFile(h, &bytes[done], DWORD(bytes.size() - done), &got, nullptr) && got > 0)
+            done += got;
+        if (done == bytes.size())
+            result = ReadOk;
+    }
+    CloseHandle(h);
+    return result;
+}
+
+// Copies the file that failed to load to "<name>.unreadable", or
+// "<name>.unreadable-2" and so on, never over an earlier copy.
+bool keepUnreadableCopy(char* copyPath, size_t copySize)
+{
+    for (int n = 1; n < 1000; ++n) {
+        if (n == 1)
+            snprintf(copyPath, copySize, "%s.unreadable", szRemFileName);
+        else
+            snprintf(copyPath, copySize, "%s.unreadable-%d", szRemFileName, n);
+        if (CopyFileA(szRemFileName, copyPath, TRUE))
+            return true;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error == ERROR_FILE_NOT_FOUND;   // gone meanwhile: nothing left to keep
+    }
+    return false;
+}
+
+void tellUnreadable(const char* copyPath)
+{
+    char message[3 * MAX_PATH + 256];
+    if (copyPath)
+        snprintf(message, sizeof message,
+                 "Не удалось прочитать файл напоминаний\n%s\n\n"
+                 "Программа запущена без напоминаний. Копия файла сохранена:\n%s",
+                 szRemFileName, copyPath);
+    else
+        snprintf(message, sizeof message,
+                 "Не удалось прочитать файл напоминаний\n%s\n\n"
+                 "Программа запущена без напоминаний. Сохранить копию файла не удалось, "
+                 "поэтому он не будет перезаписан, пока копию не удастся сохранить.",
+                 szRemFileName);
+    MessageBoxA(hMainWnd, message, szAppName, MB_OK | MB_ICONERROR);
+}
+
+// Writes bytes to a new file in the folder of path and moves it over path.
+// On any failure path keeps its old content and the temporary file is removed.
+bool replaceFile(const char* path, const std::string& bytes)
+{
+    char dir[MAX_PATH];
+    lstrcpynA(dir, path, MAX_PATH);
+    char* slash = strrchr(dir, '\\');
+    if (!slash)
+        return false;
+    *slash = 0;
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(dir, "pel", 0, temp))
+        return false;
+
+    bool ok = false;
+    HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+             written == bytes.size() && FlushFileBuffers(h);
+        ok = CloseHandle(h) && ok;
+    }
+    ok = ok && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok)
+        DeleteFileA(temp);
+    return ok;
+}
+
+void loadFromFile()
+{
+    bRemBom = false;
+    bKeepPending = false;
+
+    std::string bytes;
+    ReadResult read = *szRemFileName ? readWholeFile(szRemFileName, bytes) : ReadMissing;
+    if (read == ReadMissing || (read == ReadOk && bytes.empty())) {
+        addRemDeclaration(*xml);
+        return;
+    }
+    // From here on the file holds something; until it is read whole, no save
+    // may replace it without keeping a copy first.
+    bKeepPending = true;
+    if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom) == RemParseOk) {
+        readRems(*xml, rems);
+        bKeepPending = false;
+        return;
+    }
+    xml->Clear();
+    addRemDeclaration(*xml);
+    char copyPath[MAX_PATH + 32];
+    if (keepUnreadableCopy(copyPath, sizeof copyPath)) {
+        bKeepPending = false;
+        tellUnreadable(copyPath);
+    } else {
+        tellUnreadable(nullptr);
+    }
+}
+
+} // namespace
+
+void LoadReminds()
+{
+    try {
+        if (!xml)
+            xml = new TiXmlDocument(szRemFileName);
+        loadFromFile();
+    } catch (...) {
+        if (bKeepPending && xml) {
+            // Half a document must not be written back over the file.
+            try {
+                xml->Clear();
+                addRemDeclaration(*xml);
+            } catch (...) {
+            }
+        }
+        MessageBoxA(hMainWnd, "Ошибка загрузки файла напоминаний.", szAppName, MB_ICONERROR);
+    }
+}
+
+void SaveReminds()
+{
+    try {
+        if (!xml) {
+            xml = new TiXmlDocument(szRemFileName);
+            addRemDeclaration(*xml);
+        }
+        writeRems(*xml, rems);
+        std::string bytes = printRemDoc(*xml, bRemBom);
+        if (!*szRemFileName)
+            return;
+        if (bKeepPending) {
+            char copyPath[MAX_PATH + 32];
+            if (!keepUnreadableCopy(copyPath, sizeof copyPath))
+                return;   // the old file stays until a copy of it exists
+            bKeepPending = false;
+        }
+        replaceFile(szRemFileName, bytes);
+    } catch (...) {
+        MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
+    }
+}
+
+// The older form: raw 556-byte images of REMIND, read in binary mode so
+// that no byte of a record is taken for a line end.
+void LoadReminds1()
+{
+    static_assert(sizeof(REMIND) == 556, "REMIND must keep the layout of the older file");
+    FILE* f = fopen(szRemFileName, "rb");
+    if (!f)
+        return;
+    REMIND r;
+    while (fread(&r, sizeof r, 1, f) == 1) {
+        unsigned char active;
+        memcpy(&active, &r.active, 1);
+        r.active = active != 0;
+        // A record from disk may lack the zero bytes; every text ends in its field.
+        r.time[sizeof r.time - 1] = 0;
+        r.period[sizeof r.period - 1] = 0;
+        r.week_days[sizeof r.week_days - 1] = 0;
+        r.date[sizeof r.date - 1] = 0;
+        r.text[sizeof r.text - 1] = 0;
+        r.sound[sizeof r.sound - 1] = 0;
+        r.file[sizeof r.file - 1] = 0;
+        r.repeat_date[sizeof r.repeat_date - 1] = 0;
+        r.repeat_time[sizeof r.repeat_time - 1] = 0;
+        r.snooze_index = 0;
+        r.msg_offset = 0;
+        rems.push_back(r);
+    }
+    fclose(f);
+}
