@@ -75,13 +75,21 @@ TEST(MainWindow, ShowsToolbarListAndStatusBar)
     EXPECT_EQ(listRect.bottom, status.top);
     EXPECT_EQ(listRect.right - listRect.left, client.right);
 
+    EXPECT_EQ(StatusText(app.StatusBar()), "Готово");
     ASSERT_TRUE(WaitUntil(5000, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
     Screenshot("main-window");
+
+    // Alt with "?" does nothing visible.
+    SetForegroundWindow(main);
+    Keys("alt+question");
+    EXPECT_TRUE(app.Running());
+    EXPECT_EQ(TopWindows(app.Pid(), NULL, true).size(), 1u);
 
     PostMessageA(main, WM_COMMAND, IDM_EXIT, 0);
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(TrayIconPresent(main));
 }
 
 TEST(MainWindow, MinimiseHidesAndCloseAsksFirst)
@@ -135,7 +143,5 @@ TEST(MainWindow, EndSessionEndsTheProgramAndRemovesTheTrayIcon)
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
-    // The shell forgets icons of windows that are gone, so ask with a window
-    // of our own under the same id: the old record must not be there.
-    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(TrayIconPresent(main));
 }
