@@ -1,0 +1,386 @@
+// fmod.dll and playMp3 under Wine, heard through the real waveOut path: the
+// test's ALSA configuration writes every stream Wine plays into its own raw
+// file in the capture folder, which the tests read back.
+#include "pellio.h"
+#include "fmod.h"
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+// The settings and the executable folder that playMp3 reads; the program
+// defines them in its settings and main-window code.
+bool bPlaySound = false;
+int volume = 200;
+char szSoundFileName[MAX_PATH] = "";
+char szAppDir[MAX_PATH] = "";
+
+namespace {
+
+std::string WinePath(const char* unixPath)
+{
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+const std::string kDir = WinePath(FMOD_TEST_DIR);
+const std::string kCapture = WinePath(FMOD_TEST_CAPTURE);
+const std::string kBin = WinePath(FMOD_TEST_BIN);
+
+std::string Sound(const char* name) { return kDir + "\\" + name; }
+
+std::vector<std::string> CaptureFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((kCapture + "\\stream.*.raw").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(kCapture + "\\" + found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+LONGLONG CaptureBytes()
+{
+    LONGLONG total = 0;
+    for (const std::string& name : CaptureFiles()) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data))
+            total += (LONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return total;
+}
+
+void ClearCapture()
+{
+    for (const std::string& name : CaptureFiles()) DeleteFileA(name.c_str());
+}
+
+// One played stream, as 16-bit samples (the format fmod.dll opens waveOut
+// with: the decoded file's own, here mono).
+struct Stream {
+    std::vector<short> samples;
+
+    int Peak() const
+    {
+        int peak = 0;
+        for (short s : samples) peak = abs(s) > peak ? abs(s) : peak;
+        return peak;
+    }
+    // Samples from the first to the last one above a tenth of the peak.
+    size_t SoundingLength() const
+    {
+        int limit = Peak() / 10;
+        size_t first = samples.size(), last = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (abs(samples[i]) > limit) {
+                if (first == samples.size()) first = i;
+                last = i;
+            }
+        }
+        return first < samples.size() ? last - first + 1 : 0;
+    }
+    // Pitch from the zero crossings of the sounding part, at 44100 Hz.
+    double Frequency() const
+    {
+        int limit = Peak() / 10;
+        size_t first = 0, last = samples.size();
+        while (first < last && abs(samples[first]) <= limit) ++first;
+        while (last > first && abs(samples[last - 1]) <= limit) --last;
+        int crossings = 0;
+        for (size_t i = first + 1; i < last; ++i)
+            if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
+        return last > first ? crossings / 2.0 * 44100.0 / (last - first) : 0;
+    }
+};
+
+// The streams played since the last ClearCapture, once their writers have
+// finished (the captured bytes stay the same for a while).
+std::vector<Stream> ReadCapture()
+{
+    LONGLONG before = -1;
+    for (int i = 0; i < 30; ++i) {
+        Sleep(150);
+        LONGLONG now = CaptureBytes();
+        if (now == before) break;
+        before = now;
+    }
+    std::vector<Stream> streams;
+    for (const std::string& name : CaptureFiles()) {
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        Stream stream;
+        DWORD size = GetFileSize(file, nullptr), read = 0;
+        stream.samples.resize(size / 2);
+        if (size >= 2 && ReadFile(file, stream.samples.data(), size / 2 * 2, &read, nullptr) && stream.Peak() > 0)
+            streams.push_back(stream);
+        CloseHandle(file);
+    }
+    return streams;
+}
+
+std::vector<BYTE> ReadAll(const std::string& name)
+{
+    std::vector<BYTE> bytes;
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    bytes.resize(read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteAll(const std::string& name, const std::vector<BYTE>& bytes)
+{
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+double Seconds(LARGE_INTEGER from)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - from.QuadPart) / frequency.QuadPart;
+}
+
+FSOUND_SAMPLE* Load(const std::string& name)
+{
+    return FSOUND_Sample_Load(FSOUND_FREE, name.c_str(), FSOUND_DECODE_TO_MEMORY, 0, 0);
+}
+
+int Play(const std::string& name, int vol)
+{
+    FSOUND_SAMPLE* sample = Load(name);
+    if (!sample) return -2;
+    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, vol, FSOUND_PAN_CENTRE, 255);
+    return FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
+}
+
+class Fmod : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearCapture();
+        ASSERT_TRUE(FSOUND_SetOutput(FSOUND_OUTPUT_WAVEOUT));
+        ASSERT_TRUE(FSOUND_SetDriver(FSOUND_DRIVER_DEFAULT));
+        ASSERT_TRUE(FSOUND_SetMixer(FSOUND_MIXER_DEFAULT));
+        ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    }
+    void TearDown() override { FSOUND_Close(); }
+};
+
+// A 0.5 s tone of peak 0.8 plays once, whole, at the pitch of the file, and
+// the volume scales it: 200 and 50 of 255.
+TEST_F(Fmod, PlaysOnceAtTheGivenVolume)
+{
+    ASSERT_GE(Play(Sound("tone440.mp3"), 200), 0);
+    Sleep(1200);
+    std::vector<Stream> loud = ReadCapture();
+    ClearCapture();
+    ASSERT_GE(Play(Sound("tone440.mp3"), 50), 0);
+    Sleep(1200);
+    FSOUND_Close();
+    std::vector<Stream> quiet = ReadCapture();
+
+    ASSERT_EQ(loud.size(), 1u);
+    ASSERT_EQ(quiet.size(), 1u);
+    const double full = 0.8 * 32767;
+    EXPECT_NEAR(loud[0].Peak(), full * 200 / 255, full * 0.08);
+    EXPECT_NEAR(quiet[0].Peak(), full * 50 / 255, full * 0.03);
+    EXPECT_NEAR(double(loud[0].Peak()) / quiet[0].Peak(), 4.0, 0.2);
+    EXPECT_NEAR(loud[0].SoundingLength() / 44100.0, 0.5, 0.05);     // once, not looped
+    EXPECT_NEAR(loud[0].Frequency(), 440, 10);
+}
+
+// Starting a 3 s sound returns at once; the sound goes on after the call.
+TEST_F(Fmod, PlayReturnsWithoutWaiting)
+{
+    FSOUND_SAMPLE* sample = Load(Sound("tone550.mp3"));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_TRUE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 255, FSOUND_PAN_CENTRE, 255));
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE), 0);
+    double took = Seconds(start);
+    EXPECT_LT(took, 0.3);
+    Sleep(3600);
+    FSOUND_Close();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 3.0, 0.1);
+}
+
+// Two sounds started together play at the same time, each on its own channel.
+TEST_F(Fmod, TwoSoundsPlayTogether)
+{
+    int first = Play(Sound("tone660.mp3"), 200);
+    int second = Play(Sound("tone990.mp3"), 200);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    Sleep(1600);
+    FSOUND_Close();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 2u);
+    double low = streams[0].Frequency(), high = streams[1].Frequency();
+    if (low > high) std::swap(low, high);
+    EXPECT_NEAR(low, 660, 15);
+    EXPECT_NEAR(high, 990, 15);
+    for (const Stream& s : streams) EXPECT_NEAR(s.SoundingLength() / 44100.0, 1.0, 0.05);
+}
+
+// Files that hold no playable MP3 give a null sample, quickly, and nothing
+// is played; a file cut in the middle plays what it holds.
+TEST_F(Fmod, UnloadableFilesGiveNoSample)
+{
+    std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));
+    ASSERT_GT(good.size(), 4000u);
+    size_t frame = 0;
+    while (frame + 1 < good.size() && !(good[frame] == 0xFF && (good[frame + 1] & 0xE0) == 0xE0)) ++frame;
+    std::vector<BYTE> noise(20000);
+    unsigned seed = 12345;
+    for (BYTE& b : noise) b = static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16);
+    std::vector<BYTE> headerThenNoise(good.begin() + frame, good.begin() + frame + 4);
+    headerThenNoise.insert(headerThenNoise.end(), noise.begin(), noise.end());
+    std::vector<BYTE> bigTag = {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
+    bigTag.insert(bigTag.end(), good.begin(), good.begin() + 2000);
+    const char* text = "This is a text file, not a sound.\r\n";
+
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"empty.mp3", {}},
+        {"text.mp3", std::vector<BYTE>(text, text + strlen(text))},
+        {"noise.mp3", noise},
+        {"first-frame-cut.mp3", std::vector<BYTE>(good.begin(), good.begin() + frame + 200)},
+        {"header-then-noise.mp3", headerThenNoise},
+        {"tag-longer-than-file.mp3", bigTag},
+    };
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    EXPECT_EQ(Load(kDir + "\\missing.mp3"), nullptr);
+    EXPECT_EQ(Load(""), nullptr);
+    for (const Case& c : cases) {
+        std::string name = kDir + "\\" + c.name;
+        WriteAll(name, c.bytes);
+        EXPECT_EQ(Load(name), nullptr) << c.name;
+    }
+    EXPECT_LT(Seconds(start), 2.0);
+
+    std::string half = kDir + "\\half.mp3";
+    WriteAll(half, std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2));
+    EXPECT_GE(Play(half, 200), 0);
+    Sleep(1000);
+    FSOUND_Close();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 0.5, 0.1);
+}
+
+// Finished sounds are released by the library: a played sample is gone once
+// its sound has ended, and many plays leave memory and handles where they were.
+TEST_F(Fmod, FinishedSoundsAreReleased)
+{
+    FSOUND_SAMPLE* sample = Load(Sound("tone440.mp3"));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE), 0);
+    EXPECT_TRUE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 100, FSOUND_PAN_CENTRE, 255));
+    Sleep(1500);
+    EXPECT_FALSE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 100, FSOUND_PAN_CENTRE, 255));
+
+    // Memory committed to the process alone (the C heap lives there).
+    auto privateBytes = [] {
+        double total = 0;
+        MEMORY_BASIC_INFORMATION info;
+        for (BYTE* at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;
+             at = static_cast<BYTE*>(info.BaseAddress) + info.RegionSize) {
+            if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += double(info.RegionSize);
+            if (static_cast<BYTE*>(info.BaseAddress) + info.RegionSize < at) break;
+        }
+        return total;
+    };
+    // Each wave: 16 one-second sounds, 2.8 MB of decoded sound and channel
+    // copies. Reused channels show that the streams were closed (there are 32).
+    const int kWaves = 6, kPerWave = 16;
+    double bytesAfterFirst = 0;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        for (int i = 0; i < kPerWave; ++i) ASSERT_GE(Play(Sound("tone660.mp3"), 100), 0) << wave << " " << i;
+        Sleep(1800);
+        if (wave == 0) bytesAfterFirst = privateBytes();
+    }
+    double growth = privateBytes() - bytesAfterFirst;
+    printf("after %d more waves: private committed bytes %.0f%+.0f\n", kWaves - 1, bytesAfterFirst, growth);
+    EXPECT_LT(growth, 2.0 * 1024 * 1024);
+}
+
+// playMp3: nothing at all while sounds are off; the first playback sets up
+// the library and names the default sound beside the executable, which an
+// empty path then plays.
+TEST(PlayMp3, FirstPlaybackSetsTheDefaultSound)
+{
+    ClearCapture();
+    isSoundReady = false;
+    lstrcpyA(szAppDir, kBin.c_str());
+    szSoundFileName[0] = '\0';
+    volume = 200;
+
+    bPlaySound = false;
+    char tone[MAX_PATH];
+    lstrcpyA(tone, Sound("tone440.mp3").c_str());
+    playMp3(tone);
+    EXPECT_FALSE(isSoundReady);
+    EXPECT_STREQ(szSoundFileName, "");
+
+    bPlaySound = true;
+    playMp3(tone);
+    EXPECT_TRUE(isSoundReady);
+    EXPECT_EQ(std::string(szSoundFileName), kBin + "\\rem.mp3");
+    Sleep(1000);
+    char empty[1] = "";
+    playMp3(empty);
+    Sleep(2000);
+    CloseSound();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 2u);
+    // The tone at 200 of 255, and the chime.
+    int tonePeak = int(0.8 * 32767 * 200 / 255);
+    int toneStreams = 0;
+    for (const Stream& s : streams) {
+        if (abs(s.Peak() - tonePeak) < 2000 && abs(s.Frequency() - 440) < 10)
+            ++toneStreams;
+        else
+            EXPECT_GT(s.SoundingLength() / 44100.0, 0.5);
+    }
+    EXPECT_EQ(toneStreams, 1);
+}
+
+// A folder too long for "\rem.mp3" in the 260-character name leaves the
+// default sound empty rather than naming a cut path.
+TEST(PlayMp3, TooLongFolderLeavesTheDefaultEmpty)
+{
+    isSoundReady = false;
+    bPlaySound = true;
+    szSoundFileName[0] = '\0';
+    std::string dir = "C:\\" + std::string(MAX_PATH - 10, 'a');
+    lstrcpyA(szAppDir, dir.c_str());
+    char empty[1] = "";
+    playMp3(empty);
+    EXPECT_TRUE(isSoundReady);
+    EXPECT_STREQ(szSoundFileName, "");
+    CloseSound();
+    bPlaySound = false;
+}
+
+} // namespace
