@@ -279,6 +279,17 @@ bool ListChecked(HWND list, int row)
     return ((Send(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) >> 12) & 0xF) == 2;
 }
 
+RECT ListItemRect(HWND list, int row)
+{
+    RECT rc = {};
+    rc.left = LVIR_BOUNDS;
+    RemoteBuffer remote(list, sizeof rc);
+    remote.Write(0, &rc, sizeof rc);
+    Send(list, LVM_GETITEMRECT, row, (LPARAM)remote.At(0));
+    remote.Read(0, &rc, sizeof rc);
+    return rc;
+}
+
 std::string ListColumnTitle(HWND list, int column)
 {
     const size_t textSize = 256;
@@ -296,6 +307,29 @@ std::string ListColumnTitle(HWND list, int column)
 }
 
 int ListColumnWidth(HWND list, int column) { return (int)Send(list, LVM_GETCOLUMNWIDTH, column, 0); }
+
+HWND ListHeader(HWND list) { return (HWND)Send(list, LVM_GETHEADER, 0, 0); }
+
+RECT HeaderItemRect(HWND header, int index)
+{
+    RECT rc = {};
+    RemoteBuffer remote(header, sizeof rc);
+    remote.Write(0, &rc, sizeof rc);
+    Send(header, HDM_GETITEMRECT, index, (LPARAM)remote.At(0));
+    remote.Read(0, &rc, sizeof rc);
+    return rc;
+}
+
+int HeaderItemFormat(HWND header, int index)
+{
+    HDITEMA item = {};
+    item.mask = HDI_FORMAT;
+    RemoteBuffer remote(header, sizeof item);
+    remote.Write(0, &item, sizeof item);
+    Send(header, HDM_GETITEMA, index, (LPARAM)remote.At(0));
+    remote.Read(0, &item, sizeof item);
+    return item.fmt;
+}
 
 std::string StatusText(HWND statusBar, int part)
 {
@@ -378,6 +412,20 @@ bool ClickWindow(HWND hWnd, int clientX, int clientY, int button, int count)
     return Click(pt.x, pt.y, button, count);
 }
 
+bool Drag(int fromX, int fromY, int toX, int toY)
+{
+    POINT o = DesktopOrigin();
+    char cmd[512];
+    // Small steps, so the window sees a press, a move and a release.
+    sprintf(cmd, "xdotool mousemove %d %d sleep 0.2 mousedown 1 sleep 0.2 mousemove %d %d sleep 0.1 "
+                 "mousemove %d %d sleep 0.2 mouseup 1",
+            (int)(fromX + o.x), (int)(fromY + o.y), (int)((fromX + toX) / 2 + o.x), (int)((fromY + toY) / 2 + o.y),
+            (int)(toX + o.x), (int)(toY + o.y));
+    bool ok = RunUnix(cmd) == 0;
+    Sleep(200);
+    return ok;
+}
+
 bool Keys(const std::string& keys)
 {
     bool ok = RunUnix("xdotool key --delay 60 " + keys) == 0;
@@ -397,6 +445,22 @@ std::string Screenshot(const std::string& name)
     std::string path = WorkRoot() + "/screenshots/" + name + ".png";
     RunUnix("mkdir -p " + ShellQuote(WorkRoot() + "/screenshots") + " && import -window root " + ShellQuote(path));
     return path;
+}
+
+bool ShotPixel(const std::string& png, int x, int y, COLORREF* color)
+{
+    POINT o = DesktopOrigin();
+    std::string out = png + ".pixel";
+    char geometry[64];
+    sprintf(geometry, "1x1+%d+%d", (int)(x + o.x), (int)(y + o.y));
+    if (RunUnix("convert " + ShellQuote(png) + " -crop " + geometry + " +repage -depth 8 rgb:" + ShellQuote(out)) != 0)
+        return false;
+    std::string rgb = ReadUnixFile(out);
+    DeleteFileA(ToWindowsPath(out).c_str());
+    if (rgb.size() != 3)
+        return false;
+    *color = RGB((unsigned char)rgb[0], (unsigned char)rgb[1], (unsigned char)rgb[2]);
+    return true;
 }
 
 struct TrayContext {

@@ -69,8 +69,12 @@ std::string ListCell(HWND list, int row, int column);
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns = 5);
 LPARAM ListItemData(HWND list, int row);
 bool ListChecked(HWND list, int row);
+RECT ListItemRect(HWND list, int row);         // whole row, list client coordinates
 std::string ListColumnTitle(HWND list, int column);
 int ListColumnWidth(HWND list, int column);
+HWND ListHeader(HWND list);
+RECT HeaderItemRect(HWND header, int index);   // header client coordinates
+int HeaderItemFormat(HWND header, int index);  // HDITEM fmt
 std::string StatusText(HWND statusBar, int part = 0);
 std::vector<std::string> ToolBarLabels(HWND toolBar);
 std::vector<int> ToolBarCommands(HWND toolBar);
@@ -78,9 +82,12 @@ std::vector<int> ToolBarCommands(HWND toolBar);
 // Real input and pictures through the X display (xdotool, ImageMagick).
 bool Click(int x, int y, int button = 1, int count = 1);
 bool ClickWindow(HWND hWnd, int clientX, int clientY, int button = 1, int count = 1);
+bool Drag(int fromX, int fromY, int toX, int toY);   // button 1, screen coordinates
 bool Keys(const std::string& keys);          // xdotool key names: "Return", "alt+F4"
 bool TypeText(const std::string& text);      // plain ASCII text
 std::string Screenshot(const std::string& name);   // PNG in the work root; returns its path
+// The colour of one pixel of a screenshot, at Windows screen coordinates.
+bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
 
 // Files

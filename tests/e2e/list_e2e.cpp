@@ -1,0 +1,240 @@
+// The reminder list of the running program: its cells, its row colours and
+// the sort by a click on a column header.
+#include "harness.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+const char kIni[] =
+    "[Pellio]\r\n"
+    "ColorNotActive=ff0000\r\n"
+    "ColorToday=00ff00\r\n";
+
+// Monday 4 March 2024, 10:00: the weekly reminder starts tomorrow, the daily
+// one at 23:59 is still due today.
+const char kClock[] = "2024-03-04 10:00:00";
+
+std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* weekDays,
+                const char* date, const char* text, const char* file, const char* repeatDate, const char* repeatTime)
+{
+    return std::string("    <rem id=\"") + id + "\" active=\"" + active + "\" time=\"" + time + "\" period=\"" +
+           period + "\" week_days=\"" + weekDays + "\" date=\"" + date + "\" text=\"" + text +
+           "\" sound=\"\" file=\"" + file + "\" repeat_date=\"" + repeatDate + "\" repeat_time=\"" + repeatTime +
+           "\" />\r\n";
+}
+
+// Only reminders that cannot fall due during the test are active, so no
+// alert window covers the list.
+std::string ReminderFile()
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<rems>\r\n") +
+           Rem("1", "1", "09:00", "Еженедельно", ", Пн, Ср", "2024-03-05", "Совещание", "", "", "") +
+           Rem("2", "0", "08:00", "Ежедневно", "", "2024-03-05", "Позвонить&#x0D;&#x0A;врачу", "C:\\notes.txt",
+               "2024-03-04", "08:15:00") +
+           Rem("3", "0", "При запуске", "Однократно", "", "2024-10-01", "Взять&#x09;зонт", "", "", "") +
+           Rem("4", "0", "", "", "", "", "", "", "", "") +
+           Rem("5", "0", "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "D:\\a.doc", "", "") +
+           Rem("6", "1", "23:59", "Ежедневно", "", "2024-03-01", "Отчёт", "", "", "") + "</rems>\r\n";
+}
+
+typedef std::vector<std::string> Row;
+
+const Row kRows[6] = {
+    { "", "09:00", "Еженедельно, Пн, Ср c 05.03.2024", "Совещание", "" },
+    { "", "08:00 (08:15:00)", "Ежедневно c 05.03.2024", "Позвонить  врачу", "C:\\notes.txt" },
+    { "", "При запуске", "Однократно c 01.10.2024", "Взять зонт", "" },
+    { "", "", " c ..", "", "" },
+    { "", "При закрытии", "Ежегодно c 31.12.2024", "Итоги года", "D:\\a.doc" },
+    { "", "23:59", "Ежедневно c 01.03.2024", "Отчёт", "" },
+};
+const bool kActive[6] = { true, false, false, false, false, true };
+
+// The reminder a row shows, found by its message and time.
+int RowReminder(const Row& row)
+{
+    for (int i = 0; i < 6; i++)
+        if (row == kRows[i])
+            return i;
+    return -1;
+}
+
+// Each row shows one reminder whole, with its check box and mark.
+std::vector<int> ShownOrder(HWND list)
+{
+    std::vector<int> order;
+    std::vector<Row> rows = ListRows(list);
+    for (size_t r = 0; r < rows.size(); r++) {
+        int i = RowReminder(rows[r]);
+        order.push_back(i);
+        if (i < 0) {
+            ADD_FAILURE() << "row " << r << " shows no reminder: " << rows[r][1] << " | " << rows[r][2];
+            continue;
+        }
+        EXPECT_EQ(ListChecked(list, (int)r), kActive[i]) << "row " << r;
+        EXPECT_EQ((ListItemData(list, (int)r) & 1) != 0, !kActive[i]) << "row " << r;
+    }
+    return order;
+}
+
+std::vector<bool> SortMarks(HWND header)
+{
+    std::vector<bool> marks;
+    for (int i = 0; i < 5; i++)
+        marks.push_back((HeaderItemFormat(header, i) & HDF_IMAGE) != 0);
+    return marks;
+}
+
+void ClickHeader(HWND list, int column)
+{
+    HWND header = ListHeader(list);
+    RECT rc = HeaderItemRect(header, column);
+    ASSERT_GT(rc.right, rc.left);
+    ClickWindow(header, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+// Background of the message cell right of its text, in screen coordinates.
+POINT CellSpot(HWND list, int row)
+{
+    RECT item = ListItemRect(list, row);
+    RECT head = HeaderItemRect(ListHeader(list), 3);
+    POINT pt = { head.right - 6, (item.top + item.bottom) / 2 };
+    ClientToScreen(list, &pt);
+    return pt;
+}
+
+void StartPrepared(PellioApp& app, const char* ini)
+{
+    app.WriteFile("pellix.xml", ReminderFile());
+    if (ini)
+        app.WriteFile("pellix.ini", ini);
+    ASSERT_TRUE(app.Start(kClock));
+    ASSERT_TRUE(app.List());
+}
+
+void Exit(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+TEST(ReminderList, ShowsEveryReminderInFileOrder)
+{
+    PellioApp app("list_cells");
+    StartPrepared(app, NULL);
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    std::vector<Row> rows = ListRows(list);
+    for (int i = 0; i < 6; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i], kRows[i]);
+        EXPECT_EQ(ListChecked(list, i), kActive[i]);
+        EXPECT_EQ((ListItemData(list, i) & 1) != 0, !kActive[i]);
+    }
+    // The letter in " c " is the Latin one.
+    EXPECT_EQ(rows[0][2].substr(strlen("Еженедельно, Пн, Ср"), 3), std::string(" \x63 "));
+    // No row is selected after the rebuild.
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+    // Nothing is sorted at start.
+    EXPECT_EQ(SortMarks(ListHeader(list)), std::vector<bool>(5, false));
+    Exit(app);
+}
+
+TEST(ReminderList, InactiveRowsInTheirColour)
+{
+    PellioApp app("list_colours");
+    StartPrepared(app, kIni);
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    Sleep(1500);   // a tick or two, for the today marks
+    std::string shot = Screenshot("list-colours");
+    for (int row = 0; row < 5; row++) {
+        SCOPED_TRACE(row);
+        POINT pt = CellSpot(list, row);
+        COLORREF color = 0;
+        ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
+        if (kActive[row])
+            EXPECT_EQ(color, RGB(255, 255, 255));
+        else
+            EXPECT_EQ(color, RGB(255, 0, 0));
+    }
+    Exit(app);
+}
+
+TEST(ReminderList, ActiveRowDueTodayInTodayColour)
+{
+    PellioApp app("list_today");
+    StartPrepared(app, kIni);
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    Sleep(1500);
+    EXPECT_EQ(ListItemData(list, 5) & 2, 2);
+    std::string shot = Screenshot("list-today");
+    POINT pt = CellSpot(list, 5);
+    COLORREF color = 0;
+    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
+    EXPECT_EQ(color, RGB(0, 255, 0));
+    Exit(app);
+}
+
+TEST(ReminderList, DefaultNotActiveColourIsLightGrey)
+{
+    PellioApp app("list_default_colour");
+    StartPrepared(app, NULL);
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    std::string shot = Screenshot("list-default-colour");
+    COLORREF color = 0;
+    POINT pt = CellSpot(list, 1);
+    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
+    EXPECT_EQ(color, RGB(238, 238, 238));
+    pt = CellSpot(list, 0);
+    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
+    EXPECT_EQ(color, RGB(255, 255, 255));
+    Exit(app);
+}
+
+TEST(ReminderList, HeaderClickSortsAndMovesTheMark)
+{
+    PellioApp app("list_sort");
+    StartPrepared(app, NULL);
+    HWND list = app.List();
+    HWND header = ListHeader(list);
+    ASSERT_TRUE(header);
+    ASSERT_EQ(ListRowCount(list), 6);
+
+    // Time: empty first, the times of day, then the special texts.
+    ClickHeader(list, 1);
+    EXPECT_EQ(ShownOrder(list), (std::vector<int>{ 3, 1, 0, 5, 4, 2 }));
+    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, true, false, false, false }));
+
+    ClickHeader(list, 2);
+    EXPECT_EQ(ShownOrder(list), (std::vector<int>{ 3, 4, 1, 5, 0, 2 }));
+    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, false, true, false, false }));
+
+    // Active first; the order inside each group is open.
+    ClickHeader(list, 0);
+    std::vector<int> order = ShownOrder(list);
+    ASSERT_EQ(order.size(), 6u);
+    for (int r = 0; r < 6; r++)
+        EXPECT_EQ(ListChecked(list, r), r < 2) << "row " << r;
+    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ true, false, false, false, false }));
+
+    // The file column sorts by the file's text: the empty ones first.
+    ClickHeader(list, 4);
+    order = ShownOrder(list);
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order[4], 1);
+    EXPECT_EQ(order[5], 4);
+    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, false, false, false, true }));
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+    Screenshot("list-sorted-by-file");
+    Exit(app);
+}
