@@ -169,13 +169,19 @@ bool Append(BYTE*& pcm, DWORD& bytes, DWORD& capacity, const BYTE* add, DWORD co
     return true;
 }
 
-// Decodes the MP3 stream in data[0, size) to 16-bit PCM. Null when nothing
-// could be decoded.
+// Decodes the MP3 stream in data[0, size) to 16-bit PCM. Null when the file
+// holds no MP3 frames, was cut inside a frame, or the decoder fails on it.
 FSOUND_SAMPLE* Decode(const BYTE* data, size_t size)
 {
     size_t start;
     FrameInfo f;
     if (!FindFirstFrame(data, size, start, f)) return nullptr;
+    // A last frame that runs past the end of the file: the file was cut.
+    size_t end = start;
+    for (FrameInfo g; end + 4 <= size && ParseFrame(data + end, g) && g.version == f.version &&
+                      g.sampleRate == f.sampleRate;)
+        end += g.length;
+    if (end > size) return nullptr;
 
     MPEGLAYER3WAVEFORMAT mp3 = {};
     mp3.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
@@ -239,7 +245,10 @@ FSOUND_SAMPLE* Decode(const BYTE* data, size_t size)
         DWORD flags = last ? ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN;
         if (firstCall) flags |= ACM_STREAMCONVERTF_START;
         firstCall = false;
-        if (acmStreamConvert(stream, &header, flags)) break;
+        if (acmStreamConvert(stream, &header, flags)) {
+            ok = false;     // damaged frames the decoder gave up on
+            break;
+        }
         DWORD used = header.cbSrcLengthUsed > have ? have : header.cbSrcLengthUsed;
         if (header.cbDstLengthUsed && !Append(pcm, pcmBytes, capacity, dst, header.cbDstLengthUsed))
             ok = false;

@@ -4,6 +4,7 @@
 #include "pellio.h"
 #include "fmod.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -240,8 +241,9 @@ TEST_F(Fmod, TwoSoundsPlayTogether)
     for (const Stream& s : streams) EXPECT_NEAR(s.SoundingLength() / 44100.0, 1.0, 0.05);
 }
 
-// Files that hold no playable MP3 give a null sample, quickly, and nothing
-// is played; a file cut in the middle plays what it holds.
+// Files that hold no playable MP3 give a null sample, quickly: missing,
+// empty, other data, cut inside a frame, damaged frames. Tags around the
+// frames do not stop a good file.
 TEST_F(Fmod, UnloadableFilesGiveNoSample)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));
@@ -251,10 +253,18 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
     std::vector<BYTE> noise(20000);
     unsigned seed = 12345;
     for (BYTE& b : noise) b = static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16);
-    std::vector<BYTE> headerThenNoise(good.begin() + frame, good.begin() + frame + 4);
-    headerThenNoise.insert(headerThenNoise.end(), noise.begin(), noise.end());
+    auto join = [](std::vector<BYTE> a, const std::vector<BYTE>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<BYTE> header(good.begin() + frame, good.begin() + frame + 4);
+    std::vector<BYTE> damaged = good;
+    std::copy(noise.begin(), noise.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3);
     std::vector<BYTE> bigTag = {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
-    bigTag.insert(bigTag.end(), good.begin(), good.begin() + 2000);
+    std::vector<BYTE> frontTag = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+    frontTag.resize(30, 'x');
+    std::vector<BYTE> backTag = {'T', 'A', 'G'};
+    backTag.resize(128, 'y');
     const char* text = "This is a text file, not a sound.\r\n";
 
     struct Case {
@@ -265,8 +275,10 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         {"text.mp3", std::vector<BYTE>(text, text + strlen(text))},
         {"noise.mp3", noise},
         {"first-frame-cut.mp3", std::vector<BYTE>(good.begin(), good.begin() + frame + 200)},
-        {"header-then-noise.mp3", headerThenNoise},
-        {"tag-longer-than-file.mp3", bigTag},
+        {"cut-in-the-middle.mp3", std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2 + 7)},
+        {"header-then-noise.mp3", join(header, noise)},
+        {"noise-in-the-middle.mp3", damaged},
+        {"tag-longer-than-file.mp3", join(bigTag, good)},
     };
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
@@ -279,14 +291,14 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
     }
     EXPECT_LT(Seconds(start), 2.0);
 
-    std::string half = kDir + "\\half.mp3";
-    WriteAll(half, std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2));
-    EXPECT_GE(Play(half, 200), 0);
-    Sleep(1000);
+    std::string tagged = kDir + "\\tagged.mp3";
+    WriteAll(tagged, join(join(frontTag, good), backTag));
+    EXPECT_GE(Play(tagged, 200), 0);
+    Sleep(1500);
     FSOUND_Close();
     std::vector<Stream> streams = ReadCapture();
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 0.5, 0.1);
+    ASSERT_EQ(streams.size(), 1u);     // nothing of the bad files was played
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 1.0, 0.05);
 }
 
 // Finished sounds are released by the library: a played sample is gone once
@@ -366,20 +378,27 @@ TEST(PlayMp3, FirstPlaybackSetsTheDefaultSound)
     EXPECT_EQ(toneStreams, 1);
 }
 
-// A folder too long for "\rem.mp3" in the 260-character name leaves the
-// default sound empty rather than naming a cut path.
-TEST(PlayMp3, TooLongFolderLeavesTheDefaultEmpty)
+// The default sound's name must fit the 260-character setting: a folder of
+// 251 characters still does, a longer one leaves the default empty rather
+// than naming a cut path.
+TEST(PlayMp3, DefaultSoundNameFitsOrStaysEmpty)
 {
-    isSoundReady = false;
+    struct {
+        size_t dirLength;
+        bool fits;
+    } cases[] = {{251, true}, {252, false}, {MAX_PATH - 1, false}};
     bPlaySound = true;
-    szSoundFileName[0] = '\0';
-    std::string dir = "C:\\" + std::string(MAX_PATH - 10, 'a');
-    lstrcpyA(szAppDir, dir.c_str());
-    char empty[1] = "";
-    playMp3(empty);
-    EXPECT_TRUE(isSoundReady);
-    EXPECT_STREQ(szSoundFileName, "");
-    CloseSound();
+    for (const auto& c : cases) {
+        isSoundReady = false;
+        szSoundFileName[0] = '\0';
+        std::string dir = "C:\\" + std::string(c.dirLength - 3, 'a');
+        lstrcpynA(szAppDir, dir.c_str(), MAX_PATH);
+        char empty[1] = "";
+        playMp3(empty);
+        EXPECT_TRUE(isSoundReady);
+        EXPECT_EQ(std::string(szSoundFileName), c.fits ? dir + "\\rem.mp3" : "") << c.dirLength;
+        CloseSound();
+    }
     bPlaySound = false;
 }
 
