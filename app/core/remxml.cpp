@@ -367,7 +367,9 @@ void ParseGuard::walk(const char* p)
     }
 }
 
-bool withinParseLimits(const char* text)
+} // namespace
+
+bool remWithinParseLimits(const char* text)
 {
     for (bool utf8 : { false, true }) {
         ParseGuard guard(utf8);
@@ -377,6 +379,8 @@ bool withinParseLimits(const char* text)
     }
     return true;
 }
+
+namespace {
 
 // ---- Printing ----
 
@@ -488,13 +492,8 @@ void copyText(char (&field)[N], const char* value)
 
 } // namespace
 
-RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom)
+std::string remParserText(const char* data, size_t size)
 {
-    doc.Clear();
-    *bom = false;
-    if (size == 0)
-        return RemParseEmpty;
-
     // As LoadFile: CR LF and lone CR become LF, and the text ends at the
     // first zero byte. The padding keeps TinyXML, which steps over a UTF-8
     // sequence whole, inside the buffer at a cut sequence at the end.
@@ -510,8 +509,17 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
         }
     }
     text.append(8, '\0');
+    return text;
+}
 
-    if (!withinParseLimits(text.c_str()))
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom)
+{
+    doc.Clear();
+    *bom = false;
+    if (size == 0)
+        return RemParseEmpty;
+    std::string text = remParserText(data, size);
+    if (!remWithinParseLimits(text.c_str()))
         return RemParseFailed;
     doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (doc.Error()) {

@@ -42,8 +42,16 @@ void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list);
 // ends and every '&' written as "&amp;"; the byte-order mark first when bom.
 std::string printRemDoc(const TiXmlDocument& doc, bool bom);
 
-// Limits of parseRemDoc's guard, exposed for the tests.
+// Limits of parseRemDoc's guard, exposed for the tests: the deepest nesting
+// of elements, and the attribute comparisons TinyXML may make in all.
 enum { RemMaxDepth = 200 };
 const long long RemMaxAttributeWork = 50000000;
+
+// The bytes as parseRemDoc hands them to TinyXML: line ends normalised, cut
+// at the first zero byte, followed by zero bytes of padding.
+std::string remParserText(const char* data, size_t size);
+
+// Whether parseRemDoc's guard lets TinyXML at text (from remParserText).
+bool remWithinParseLimits(const char* text);
 
 #endif

@@ -1,0 +1,111 @@
+// Fuzzes the reminders-file loader: any bytes must load or be refused
+// without a crash, an assertion, unbounded recursion or a hang, and what
+// the program writes must read back to the same reminders and bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "remind.h"
+#include "remxml.h"
+
+namespace {
+
+int treeDepth(const TiXmlNode& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> todo;
+    for (const TiXmlNode* n = root.FirstChild(); n; n = n->NextSibling())
+        todo.push_back({ n, 1 });
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        if (node->ToElement() && depth > deepest)
+            deepest = depth;
+        for (const TiXmlNode* n = node->FirstChild(); n; n = n->NextSibling())
+            todo.push_back({ n, depth + 1 });
+    }
+    return deepest;
+}
+
+template <size_t N>
+void checkTerminated(const char (&field)[N])
+{
+    if (memchr(field, 0, N) == nullptr)
+        abort();
+}
+
+bool same(const REMIND& a, const REMIND& b)
+{
+    return a.id == b.id && a.active == b.active && !strcmp(a.time, b.time) &&
+           !strcmp(a.period, b.period) && !strcmp(a.week_days, b.week_days) &&
+           !strcmp(a.date, b.date) && !strcmp(a.text, b.text) && !strcmp(a.sound, b.sound) &&
+           !strcmp(a.file, b.file) && !strcmp(a.repeat_date, b.repeat_date) &&
+           !strcmp(a.repeat_time, b.repeat_time);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+
+    // The guard must refuse whatever TinyXML would nest deeper than allowed;
+    // small inputs can be parsed unguarded to see how deep TinyXML goes.
+    std::string text = remParserText(bytes, size);
+    if (size <= 4096) {
+        TiXmlDocument direct;
+        direct.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str()))
+            abort();
+    }
+
+    TiXmlDocument doc;
+    bool bom = false;
+    RemParse result = parseRemDoc(doc, bytes, size, &bom);
+    if (result != RemParseOk) {
+        if (doc.FirstChild())
+            abort();   // a failed load leaves nothing behind
+        addRemDeclaration(doc);
+    }
+    std::vector<REMIND> list;
+    readRems(doc, list);
+    for (const REMIND& r : list) {
+        checkTerminated(r.time);
+        checkTerminated(r.period);
+        checkTerminated(r.week_days);
+        checkTerminated(r.date);
+        checkTerminated(r.text);
+        checkTerminated(r.sound);
+        checkTerminated(r.file);
+        checkTerminated(r.repeat_date);
+        checkTerminated(r.repeat_time);
+    }
+    writeRems(doc, list);
+    printRemDoc(doc, bom);
+
+    // What the program writes for these reminders reads back the same.
+    TiXmlDocument fresh;
+    addRemDeclaration(fresh);
+    writeRems(fresh, list);
+    std::string written = printRemDoc(fresh, false);
+    TiXmlDocument again;
+    bool againBom = true;
+    if (parseRemDoc(again, written.data(), written.size(), &againBom) != RemParseOk || againBom)
+        abort();
+    std::vector<REMIND> back;
+    readRems(again, back);
+    if (back.size() != list.size())
+        abort();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!same(back[i], list[i]))
+            abort();
+    writeRems(again, back);
+    if (printRemDoc(again, false) != written)
+        abort();
+    return 0;
+}
