@@ -89,6 +89,10 @@ bool replaceFile(const char* path, const std::string& bytes)
     if (!slash)
         return false;
     *slash = 0;
+    // A replace would pass over the read-only mark that a plain write obeys.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     char temp[MAX_PATH];
     if (!GetTempFileNameA(dir, "pel", 0, temp))
         return false;
@@ -164,6 +168,8 @@ void SaveReminds()
         if (!xml) {
             xml = new TiXmlDocument(szRemFileName);
             addRemDeclaration(*xml);
+            bRemBom = false;
+            bKeepPending = false;
         }
         writeRems(*xml, rems);
         std::string bytes = printRemDoc(*xml, bRemBom);
