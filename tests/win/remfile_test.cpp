@@ -338,6 +338,39 @@ TEST_F(RemFile, FileThatCannotBeReadIsNotReplaced)
     EXPECT_NE(ReadBytes(file_.c_str()).find("При запуске"), std::string::npos);
 }
 
+std::string Repeat(const char* piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+// Hand-edited and damaged files on the program's own stack and heap.
+TEST_F(RemFile, DamagedFilesNeitherCrashNorHang)
+{
+    std::string garbage(10 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 2654435761u) >> 13);
+    struct { const char* name; std::string bytes; size_t boxes, reminders; } cases[] = {
+        { "nesting at the limit", Repeat("<a>", 199) + "<rem/>" + Repeat("</a>", 199) + "<rems><rem/></rems>", 0, 1 },
+        { "deep nesting", Repeat("<rems>", 1000000), 1, 0 },
+        { "10 MB of garbage", garbage, 1, 0 },
+        { "value far too long", "<rems><rem text=\"" + std::string(1000000, 'x') + "\"/></rems>", 0, 1 },
+        { "no rems", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><list><rem/></list>", 0, 0 },
+    };
+    for (const auto& c : cases) {
+        Reset();
+        DeleteFileA((file_ + ".unreadable").c_str());
+        WriteBytes(file_.c_str(), c.bytes);
+        EXPECT_EQ(Load().size(), c.boxes) << c.name;
+        EXPECT_EQ(rems.size(), c.reminders) << c.name;
+        if (c.boxes) {
+            EXPECT_EQ(ReadBytes((file_ + ".unreadable").c_str()), c.bytes) << c.name;
+        }
+    }
+}
+
 TEST_F(RemFile, OlderRawRecordsReadInBinaryMode)
 {
     REMIND a = Tricky();
