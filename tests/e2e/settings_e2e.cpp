@@ -1,0 +1,153 @@
+// The settings file of the running program: defaults without a file, the
+// keys written at exit, hand-made lines and values, and what comes back at
+// the next start.
+#include "harness.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+
+using namespace e2e;
+
+namespace {
+
+void Exit(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+std::string Line(const char* key, int value)
+{
+    char text[64];
+    sprintf(text, "%s=%d\r\n", key, value);
+    return text;
+}
+
+// The keys the program adds to the section at exit, after the ones the
+// file had: placement and positions of the Wine screen's defaults.
+std::string PlacementAndPositions()
+{
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    return Line("WndX", (cx - 920) / 2) + Line("WndY", (cy - 630) / 2) + Line("Wndcx", 920) + Line("Wndcy", 630) +
+           Line("MsgX", (cx - 300) / 2) + Line("MsgY", (cy - 200) / 2) + Line("BmpLeft", cx - 220) +
+           Line("BmpTop", 20);
+}
+
+const char kColumnSection[] =
+    "[ColumnWidth]\r\n"
+    "0=26\r\n"
+    "1=155\r\n"
+    "2=200\r\n"
+    "3=300\r\n"
+    "4=200\r\n";
+
+int IniInt(const PellioApp& app, const char* section, const char* key)
+{
+    return (int)GetPrivateProfileIntA(section, key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
+}
+
+}  // namespace
+
+TEST(SettingsFile, DefaultsFromTheScreenWithoutAFile)
+{
+    PellioApp app("settings_defaults");
+    ASSERT_FALSE(app.FileExists("pellix.ini"));
+    ASSERT_TRUE(app.Start());
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    RECT rc;
+    GetWindowRect(app.Main(), &rc);
+    EXPECT_EQ(rc.left, (cx - 920) / 2);
+    EXPECT_EQ(rc.top, (cy - 630) / 2);
+    EXPECT_EQ(rc.right - rc.left, 920);
+    EXPECT_EQ(rc.bottom - rc.top, 630);
+    const int widths[5] = { 26, 155, 200, 300, 200 };
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(ListColumnWidth(app.List(), i), widths[i]) << "column " << i;
+    Exit(app);
+
+    // Sixteen keys in their order, then the five column widths.
+    std::string expected = "[Pellio]\r\n"
+                           "ShowClock=0\r\n"
+                           "PlaySound=0\r\n"
+                           "Volume=200\r\n"
+                           "Sound=\r\n"
+                           "RunOnStart=0\r\n"
+                           "HideOnRun=0\r\n"
+                           "HideOnClose=0\r\n"
+                           "NoActivate=0\r\n" +
+                           PlacementAndPositions() + kColumnSection;
+    EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
+}
+
+TEST(SettingsFile, HandMadeLinesAndValues)
+{
+    PellioApp app("settings_hand_made");
+    // A colour added by hand, a volume beyond the dialog's range and a flag of 2.
+    app.WriteFile("pellix.ini", "[Pellio]\r\n"
+                                "ShowClock=2\r\n"
+                                "ColorNotActive=ff0000\r\n"
+                                "Volume=1000\r\n");
+    ASSERT_TRUE(app.Start());
+    Exit(app);
+
+    std::string expected = "[Pellio]\r\n"
+                           "ShowClock=1\r\n"
+                           "ColorNotActive=ff0000\r\n"
+                           "Volume=1000\r\n"
+                           "PlaySound=0\r\n"
+                           "Sound=\r\n"
+                           "RunOnStart=0\r\n"
+                           "HideOnRun=0\r\n"
+                           "HideOnClose=0\r\n"
+                           "NoActivate=0\r\n" +
+                           PlacementAndPositions() + kColumnSection;
+    EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
+
+    // The next run keeps them again.
+    ASSERT_TRUE(app.Start());
+    Exit(app);
+    EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
+}
+
+TEST(SettingsFile, PlacementAndDraggedColumnComeBack)
+{
+    PellioApp app("settings_placement");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    ASSERT_TRUE(SetWindowPos(main, NULL, 100, 50, 800, 500, SWP_NOZORDER));
+    Sleep(300);
+
+    // Drag the divider between "Время" and "Период" 40 pixels to the right.
+    HWND header = ListHeader(app.List());
+    RECT item = HeaderItemRect(header, 1);
+    POINT from = { item.right, (item.top + item.bottom) / 2 };
+    ClientToScreen(header, &from);
+    ASSERT_TRUE(Drag(from.x, from.y, from.x + 40, from.y));
+    EXPECT_EQ(ListColumnWidth(app.List(), 1), 195);
+    Exit(app);
+
+    EXPECT_EQ(IniInt(app, "Pellio", "WndX"), 100);
+    EXPECT_EQ(IniInt(app, "Pellio", "WndY"), 50);
+    EXPECT_EQ(IniInt(app, "Pellio", "Wndcx"), 800);
+    EXPECT_EQ(IniInt(app, "Pellio", "Wndcy"), 500);
+    const int widths[5] = { 26, 195, 200, 300, 200 };
+    for (int i = 0; i < 5; i++) {
+        char key[4];
+        sprintf(key, "%d", i);
+        EXPECT_EQ(IniInt(app, "ColumnWidth", key), widths[i]) << "column " << i;
+    }
+
+    ASSERT_TRUE(app.Start());
+    RECT rc;
+    GetWindowRect(app.Main(), &rc);
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.top, 50);
+    EXPECT_EQ(rc.right, 900);
+    EXPECT_EQ(rc.bottom, 550);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(ListColumnWidth(app.List(), i), widths[i]) << "column " << i;
+    Exit(app);
+}
