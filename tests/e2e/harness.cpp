@@ -290,6 +290,34 @@ RECT ListItemRect(HWND list, int row)
     return rc;
 }
 
+bool SetListChecked(HWND list, int row, bool checked)
+{
+    RemoteBuffer remote(list, sizeof(LVITEMA));
+    LVITEMA item = {};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    remote.Write(0, &item, sizeof item);
+    return Send(list, LVM_SETITEMSTATE, row, (LPARAM)remote.At(0)) != 0;
+}
+
+bool PostListChecked(HWND list, int row, bool checked)
+{
+    // The item must outlive this call, so it is left in the other process.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return false;
+    void* remote = VirtualAllocEx(process, NULL, sizeof(LVITEMA), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    LVITEMA item = {};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    SIZE_T done = 0;
+    bool ok = remote && WriteProcessMemory(process, remote, &item, sizeof item, &done);
+    CloseHandle(process);
+    return ok && PostMessageA(list, LVM_SETITEMSTATE, row, (LPARAM)remote);
+}
+
 std::string ListColumnTitle(HWND list, int column)
 {
     const size_t textSize = 256;
@@ -463,33 +491,18 @@ bool ShotPixel(const std::string& png, int x, int y, COLORREF* color)
     return true;
 }
 
-struct TrayContext {
-    HWND found;
-};
-
-static BOOL CALLBACK FindTrayChild(HWND hWnd, LPARAM lParam)
-{
-    TrayContext* ctx = (TrayContext*)lParam;
-    std::string name = ClassOf(hWnd);
-    if (name == "__wine_tray_icon" || name == "TrayNotifyWnd") {
-        ctx->found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 bool FindTrayIcon(POINT* where)
 {
+    // Wine's taskbar draws the notification icons itself, right-aligned,
+    // without windows of their own; with one icon it sits at the far right.
     HWND tray = FindWindowA("Shell_TrayWnd", NULL);
     if (!tray)
         return false;
-    TrayContext ctx = { NULL };
-    EnumChildWindows(tray, FindTrayChild, (LPARAM)&ctx);
     RECT rc;
-    GetWindowRect(ctx.found ? ctx.found : tray, &rc);
-    where->x = (rc.left + rc.right) / 2;
+    GetWindowRect(tray, &rc);
+    where->x = rc.right - 10;
     where->y = (rc.top + rc.bottom) / 2;
-    return ctx.found != NULL;
+    return true;
 }
 
 PellioApp::PellioApp(const std::string& name)
@@ -526,7 +539,7 @@ static void KillLeftovers()
     }
 }
 
-bool PellioApp::Start(const std::string& fakeTime, const std::string& home)
+bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
 {
     KillLeftovers();
     std::string env = "env";
@@ -542,6 +555,10 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home)
     mainWnd = WaitForWindow(0, "pellix", NULL, 20000);
     if (!mainWnd)
         return false;
+    GetWindowThreadProcessId(mainWnd, &pid);
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+    if (!waitReady)
+        return process != NULL;
     // The window exists from the start of its creation; it is ready once it
     // has its children and its saved size.
     DWORD start = GetTickCount();
@@ -555,8 +572,6 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home)
         Sleep(50);
     }
     Sleep(300);
-    GetWindowThreadProcessId(mainWnd, &pid);
-    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
     return process != NULL;
 }
 

@@ -36,7 +36,9 @@ public:
     // Starts the program and waits for its main window. fakeTime ("2024-03-04
     // 08:59:55") starts the clock there; home gives the process its own HOME
     // (for a sound-capturing .asoundrc).
-    bool Start(const std::string& fakeTime = "", const std::string& home = "");
+    // With waitReady false it returns as soon as the window exists (a message
+    // box shown during creation keeps it from getting ready).
+    bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
     HWND Main() const { return mainWnd; }
     DWORD Pid() const { return pid; }
     bool Running() const;
@@ -69,6 +71,9 @@ std::string ListCell(HWND list, int row, int column);
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns = 5);
 LPARAM ListItemData(HWND list, int row);
 bool ListChecked(HWND list, int row);
+bool SetListChecked(HWND list, int row, bool checked);   // as a click on the row's box
+// The same, posted: returns at once while the program works on it.
+bool PostListChecked(HWND list, int row, bool checked);
 RECT ListItemRect(HWND list, int row);         // whole row, list client coordinates
 std::string ListColumnTitle(HWND list, int column);
 int ListColumnWidth(HWND list, int column);

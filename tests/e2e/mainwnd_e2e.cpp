@@ -145,3 +145,33 @@ TEST(MainWindow, EndSessionEndsTheProgramAndRemovesTheTrayIcon)
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayIconPresent(main));
 }
+
+TEST(MainWindow, TrayIconShowsTheWindowAndOffersItsMenu)
+{
+    PellioApp app("mainwnd_tray");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Sleep(500);
+    ASSERT_FALSE(IsWindowVisible(main));
+
+    POINT icon;
+    ASSERT_TRUE(FindTrayIcon(&icon));
+    // A single click does nothing; a double click shows the window.
+    Click(icon.x, icon.y);
+    Sleep(700);
+    EXPECT_FALSE(IsWindowVisible(main));
+    Click(icon.x, icon.y, 1, 2);
+    Sleep(700);
+    EXPECT_TRUE(IsWindowVisible(main));
+
+    // Releasing the right button opens the tray menu; its last item exits.
+    Click(icon.x, icon.y, 3);
+    HWND menu = WaitForWindow(0, "#32768", NULL, 5000);
+    ASSERT_TRUE(menu);
+    Screenshot("tray-menu");
+    Keys("Up Return");
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
