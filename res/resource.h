@@ -51,6 +51,22 @@
 // Alert dialog (135) controls
 
 // Editor dialog (103) controls
+#define IDC_REM_FILE        1000
+#define IDC_REM_FILEPICK    1001
+#define IDC_REM_ACTIVE      1003
+#define IDC_REM_DATE        1004
+#define IDC_REM_PERIOD      1005
+#define IDC_REM_TEXT        1006
+#define IDC_REM_TIME        1007
+#define IDC_REM_MON         1008
+#define IDC_REM_TUE         1009
+#define IDC_REM_WED         1010
+#define IDC_REM_THU         1011
+#define IDC_REM_FRI         1012
+#define IDC_REM_SAT         1013
+#define IDC_REM_SUN         1014
+#define IDC_REM_SOUND       1016
+#define IDC_REM_SOUNDPICK   1017
 
 // Private window messages
 #define WM_UPDATELIST       1034
