@@ -91,6 +91,11 @@ function(pellio_win_test name)
   target_compile_options(${name} PRIVATE ${PELLIO_CHARSET_FLAGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_win_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(TARGET fmod AND "pellio_app" IN_LIST T_LIBS)
+    # pellio_app imports fmod.dll, which the loader looks for beside the test.
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fmod> $<TARGET_FILE_DIR:${name}>)
+  endif()
   add_test(NAME win.${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
