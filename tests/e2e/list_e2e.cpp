@@ -238,3 +238,70 @@ TEST(ReminderList, HeaderClickSortsAndMovesTheMark)
     Screenshot("list-sorted-by-file");
     Exit(app);
 }
+
+namespace {
+
+void ClickBox(HWND list, int row)
+{
+    RECT item = ListItemRect(list, row);
+    ClickWindow(list, item.left + 9, (item.top + item.bottom) / 2);
+}
+
+bool StoredActive(const PellioApp& app, const char* id, const char* active)
+{
+    std::string tag = std::string("<rem id=\"") + id + "\" active=\"" + active + "\"";
+    return app.ReadFile("pellix.xml").find(tag) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
+{
+    PellioApp app("list_checkbox");
+    StartPrepared(app, kIni);
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    Sleep(1500);
+    ASSERT_EQ(ListItemData(list, 5) & 3, 2);
+
+    // Off: the not-active mark at once, the file written with the flag.
+    ClickBox(list, 5);
+    Sleep(300);
+    EXPECT_FALSE(ListChecked(list, 5));
+    EXPECT_EQ(ListItemData(list, 5) & 1, 1);
+    EXPECT_TRUE(StoredActive(app, "6", "0"));
+    std::string shot = Screenshot("list-box-cleared");
+    POINT pt = CellSpot(list, 5);
+    COLORREF color = 0;
+    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
+    EXPECT_EQ(color, RGB(255, 0, 0));
+
+    // On again: still due today, so the today mark comes back.
+    ClickBox(list, 5);
+    Sleep(300);
+    EXPECT_TRUE(ListChecked(list, 5));
+    EXPECT_EQ(ListItemData(list, 5) & 3, 2);
+    EXPECT_TRUE(StoredActive(app, "6", "1"));
+
+    // The rows around it kept their own state.
+    for (int row = 0; row < 5; row++)
+        EXPECT_EQ(ListChecked(list, row), kActive[row]) << "row " << row;
+    Exit(app);
+    EXPECT_TRUE(StoredActive(app, "6", "1"));
+}
+
+TEST(ReminderList, DoubleClickOnEmptyPartOpensEditorForNewReminder)
+{
+    PellioApp app("list_dblclick");
+    StartPrepared(app, NULL);
+    HWND list = app.List();
+    RECT rc;
+    GetClientRect(list, &rc);
+    ClickWindow(list, rc.right / 2, rc.bottom - 20, 1, 2);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", 5000);
+    ASSERT_TRUE(editor);
+    PostMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    Sleep(300);
+    EXPECT_FALSE(IsWindow(editor));
+    Exit(app);
+}
