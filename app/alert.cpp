@@ -1,4 +1,265 @@
 // Alert windows of due reminders and of the countdown timer.
 #include "pellio.h"
+#include "VListView.h"
+#include <time.h>
 
 int MsgCount;
+WNDPROC EditOldProc;
+
+// Fill an existing alert: wParam a reminder's id, or the address of a
+// record for a timer-style alert.
+#define WM_ALERT_FILL_REMIND   (WM_USER + 5)
+#define WM_ALERT_FILL_RECORD   (WM_USER + 6)
+
+struct SnoozeItem {
+    const char* text;
+    int minutes;   // > 0 repeat, -1 open in the editor, -2 switch off
+};
+
+// The snooze box holds these texts in this order: a box index is a table index.
+static const SnoozeItem Combo1Items[] = {
+    { "", 0 },
+    { "Повтор через 1 мин", 1 },
+    { "Повтор через 3 мин", 3 },
+    { "Повтор через 5 мин", 5 },
+    { "Повтор через 10 мин", 10 },
+    { "Повтор через 15 мин", 15 },
+    { "Повтор через 20 мин", 20 },
+    { "Повтор через 30 мин", 30 },
+    { "Повтор через 40 мин", 40 },
+    { "Повтор через 50 мин", 50 },
+    { "Повтор через 1 час", 60 },
+    { "Повтор через 2 час", 120 },
+    { "Повтор через 3 час", 180 },
+    { "Повтор через 4 час", 240 },
+    { "Повтор через 5 час", 300 },
+    { "Повтор через 6 час", 360 },
+    { "Открыть", -1 },
+    { "Отключить", -2 },
+    { NULL, 0 },
+};
+static const int kSnoozeCount = sizeof Combo1Items / sizeof Combo1Items[0] - 1;
+
+INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+static int FindFirstById(int id)
+{
+    for (size_t i = 0; i < rems.size(); i++)
+        if (rems[i].id == id)
+            return (int)i;
+    return -1;
+}
+
+static int FindLastById(int id)
+{
+    int found = -1;
+    for (size_t i = 0; i < rems.size(); i++)
+        if (rems[i].id == id)
+            found = (int)i;
+    return found;
+}
+
+static HWND CreateAlert()
+{
+    return CreateDialogParamA(hInst, MAKEINTRESOURCEA(IDD_ALERT), hMainWnd, MsgDlgProc, 0);
+}
+
+static void SetTimeCaption(HWND hDlg, const char* time)
+{
+    char caption[32];
+    wsprintfA(caption, "Напоминание - %.16s", time);
+    SetWindowTextA(hDlg, caption);
+}
+
+// Text, id, snooze box and the consumed repeat of a reminder's alert.
+static void FillFromRemind(HWND hDlg, REMIND* r)
+{
+    SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
+    SetWindowLongPtrA(hDlg, GWLP_USERDATA, (LONG_PTR)r->id);
+    HWND combo = GetDlgItem(hDlg, IDC_ALERT_SNOOZE);
+    for (int i = 0; Combo1Items[i].text; i++)
+        SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)Combo1Items[i].text);
+    SendMessageA(combo, CB_SETCURSEL, r->snooze_index, 0);
+    // Any alert of the reminder answers its pending repeat.
+    if (r->repeat_time[0]) {
+        r->repeat_time[0] = 0;
+        r->repeat_date[0] = 0;
+        UpdateView();
+        SaveReminds();
+    }
+}
+
+static void PlaceAndShow(HWND hDlg, int offset)
+{
+    SetWindowPos(hDlg, HWND_TOPMOST, msgLeft + offset, msgTop + offset, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+HWND showRemind(REMIND* r)
+{
+    HWND hDlg = CreateAlert();
+    if (!hDlg)
+        return NULL;
+    FillFromRemind(hDlg, r);
+    PlaceAndShow(hDlg, r->msg_offset);
+    playMp3(r->sound);
+    return hDlg;
+}
+
+void showTimerMsg(REMIND* r)
+{
+    HWND hDlg = CreateAlert();
+    if (!hDlg) {
+        // The caller counts the alert on return; one that was never made
+        // must not keep an exit waiting.
+        MsgCount--;
+        return;
+    }
+    SetTimeCaption(hDlg, r->time);
+    SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
+    SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
+    ShowWindow(GetDlgItem(hDlg, IDC_ALERT_SNOOZE), SW_HIDE);
+    PlaceAndShow(hDlg, r->msg_offset);
+    char none[1] = "";
+    playMp3(none);
+}
+
+static void OpenEditorOf(HWND hDlg)
+{
+    int index = FindFirstById((int)GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    if (index < 0)
+        return;
+    EditIndex = index;
+    // The alert may be closed while the editor runs; touch nothing of it afterwards.
+    DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_EDITOR), hMainWnd, RemDlgProc, 0);
+}
+
+static void ApplySnooze(int index, int selection, bool cancel)
+{
+    REMIND& r = rems[index];
+    if (cancel) {
+        if (r.repeat_time[0]) {
+            r.repeat_date[0] = 0;
+            r.repeat_time[0] = 0;
+            r.snooze_index = 0;
+            UpdateView();
+            SaveReminds();
+        }
+        return;
+    }
+    if (selection >= kSnoozeCount)
+        return;
+    int minutes = Combo1Items[selection].minutes;
+    if (minutes > 0) {
+        time_t t = time(NULL) + (time_t)minutes * 60;
+        struct tm* local = localtime(&t);
+        if (!local)
+            return;
+        strftime(r.repeat_date, sizeof r.repeat_date, "%Y-%m-%d", local);
+        strftime(r.repeat_time, sizeof r.repeat_time, "%H:%M:%S", local);
+        r.snooze_index = selection;
+        UpdateView();
+        SaveReminds();
+    } else if (minutes == -1) {
+        ShowWindow(hMainWnd, SW_SHOW);
+        SetForegroundWindow(hMainWnd);
+        pList->SetSelected(index);
+        PostMessageA(hMainWnd, WM_COMMAND, IDM_EDIT, 0);
+    } else if (minutes == -2) {
+        r.active = false;
+        UpdateView();
+        SaveReminds();
+    }
+}
+
+// Where the user leaves an alert becomes the base of the next ones; one
+// closed where it appeared leaves the base alone. Screen coordinates, the
+// same ones SetWindowPos placed it in.
+static void LearnPosition(HWND hDlg, REMIND& r)
+{
+    RECT rc;
+    if (!GetWindowRect(hDlg, &rc))
+        return;
+    int off = r.msg_offset;
+    if (rc.left - off != msgLeft || rc.top - off != msgTop) {
+        r.msg_offset = 0;
+        off = 0;
+    }
+    msgLeft = rc.left - off;
+    msgTop = rc.top - off;
+}
+
+static void CloseAlert(HWND hDlg, bool cancel)
+{
+    int index = FindLastById((int)GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    if (index >= 0) {
+        int selection = (int)SendDlgItemMessageA(hDlg, IDC_ALERT_SNOOZE, CB_GETCURSEL, 0, 0);
+        if (selection >= 0)
+            ApplySnooze(index, selection, cancel);
+        LearnPosition(hDlg, rems[index]);
+    }
+    MsgCount--;
+    if (MsgCount <= 0 && State == Closing)
+        PostMessageA(hMainWnd, WM_DESTROY, 0, 0);
+    DestroyWindow(hDlg);
+}
+
+INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        HWND edit = GetDlgItem(hDlg, IDC_ALERT_TEXT);
+        SendMessageA(edit, WM_SETFONT, (WPARAM)hMsgFont, TRUE);
+        EditOldProc = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)EditNewProc);
+        return TRUE;
+    }
+    case WM_SHOWWINDOW:
+        return wParam == 0;
+    case WM_LBUTTONDBLCLK:
+        OpenEditorOf(hDlg);
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            CloseAlert(hDlg, wParam == IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_ALERT_FILL_REMIND: {
+        int index = FindFirstById((int)wParam);
+        if (index >= 0) {
+            REMIND* r = &rems[index];
+            SetTimeCaption(hDlg, r->time);
+            FillFromRemind(hDlg, r);
+            playMp3(r->sound);
+        }
+        return TRUE;
+    }
+    case WM_ALERT_FILL_RECORD: {
+        // The address is only meaningful to a sender in this thread.
+        if (InSendMessage() || !wParam)
+            return TRUE;
+        REMIND* r = (REMIND*)wParam;
+        SetTimeCaption(hDlg, r->time);
+        SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
+        SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
+        char none[1] = "";
+        playMp3(none);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+// The alert's message text: double click and the right button go to the
+// alert (the double click opens the editor; no context menu).
+LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        SendMessageA(GetParent(hWnd), message, wParam, lParam);
+        return 0;
+    }
+    return CallWindowProcA(EditOldProc, hWnd, message, wParam, lParam);
+}

@@ -49,6 +49,8 @@
 #define ID_TRAYICON         2004
 
 // Alert dialog (135) controls
+#define IDC_ALERT_SNOOZE    1005
+#define IDC_ALERT_TEXT      1006
 
 // Editor dialog (103) controls
 #define IDC_REM_FILE        1000

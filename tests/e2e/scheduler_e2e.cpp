@@ -1,0 +1,211 @@
+// The scheduler of the running program on a faked clock: which reminders
+// fall due at 09:00 on a Monday, at start, at exit and by a snooze repeat,
+// and the files they open.
+#include "alert_helpers.h"
+#include "resource.h"
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace e2e;
+
+namespace {
+
+const char kMonday[] = "2024-03-04 08:59:55";
+
+// Copies the marker program into the run's folder; a reminder names it as
+// its file, and every start leaves a line in started.log there.
+std::string InstallMarker(PellioApp& app)
+{
+    std::string target = app.WinDir() + "\\marker.exe";
+    CopyFileA(BesideTest("pellio_marker.exe").c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+size_t MarkerStarts(PellioApp& app, size_t atLeast, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        size_t n = app.FileExists("started.log") ? CountOf(app.ReadFile("started.log"), "started") : 0;
+        if (n >= atLeast || GetTickCount() - start > timeoutMs)
+            return n;
+        Sleep(50);
+    }
+}
+
+void ExitAndExpectCode0(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
+{
+    PellioApp app("scheduler_nine");
+    std::string marker = InstallMarker(app);
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "daily"),
+        Rem(2, true, "09:00", "Еженедельно", ", Вт, Ср", "2024-03-01", "other days"),
+        Rem(3, true, "09:00", "Еженедельно", ", Пн, Пт", "2024-03-01", "weekly"),
+        Rem(4, true, "09:00", "Ежедневно", "", "2024-03-05", "starts tomorrow"),
+        Rem(5, true, "09:00", "Ежемесячно", "", "2024-01-04", "monthly"),
+        Rem(6, false, "09:00", "Ежедневно", "", "2024-03-01", "inactive"),
+        Rem(7, true, "09:00", "Иногда", "", "2024-03-01", "typed period"),
+        Rem(8, true, "09:01", "Ежедневно", "", "2024-03-01", "next minute"),
+        Rem(9, true, "09:00", "Однократно", "", "2024-03-04", "once"),
+        Rem(10, true, "09:00", "Ежемесячно", "", "2024-02-05", "other day of month"),
+        Rem(11, true, "09:00", "Ежегодно", "", "2023-03-05", "other day of year"),
+        Rem(12, true, "09:00", "Ежедневно", "", "2024-03-01", "", marker),
+    }));
+    ASSERT_TRUE(app.Start(kMonday));
+
+    // Nothing before nine; at 09:00:00 the four due reminders open together.
+    // The clock is read before the windows: a tick opens alerts first and
+    // writes its time last.
+    std::string seenBefore;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 15000) {
+        std::string now = ProgramTime(app.StatusBar());
+        if (!Alerts(app.Pid()).empty())
+            break;
+        seenBefore = now;
+        Sleep(20);
+    }
+    std::string at = ProgramTime(app.StatusBar());
+    EXPECT_EQ(at, "09:00:00") << "before: " << seenBefore;
+    EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
+    Sleep(1500);
+    std::vector<HWND> alerts = Alerts(app.Pid());
+    ASSERT_EQ(alerts.size(), 4u);
+
+    // Opened in list order: each new one lies on top, cascaded 0, 10, 0, 10.
+    const char* order[4] = { "once", "monthly", "weekly", "daily" };
+    const int offsets[4] = { 10, 0, 10, 0 };
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(AlertText(alerts[i]), order[i]);
+        POINT pt = TopLeft(alerts[i]);
+        EXPECT_EQ(pt.x, 300 + offsets[i]);
+        EXPECT_EQ(pt.y, 200 + offsets[i]);
+        EXPECT_EQ(Text(alerts[i]), "Напоминание");
+    }
+    Screenshot("scheduler-nine");
+
+    // The reminder without a message opened its file, once, and no window.
+    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
+
+    // The minute after: the 09:01 reminder alone.
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "next minute", 70000));
+    Sleep(1500);
+    // (A late timer can tick twice in one second 0; that fires twice by design.)
+    std::set<std::string> texts;
+    for (HWND hWnd : Alerts(app.Pid()))
+        texts.insert(AlertText(hWnd));
+    std::set<std::string> expected = { "daily", "weekly", "monthly", "once", "next minute" };
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(MarkerStarts(app, 2, 500), 1u);
+
+    // Exit waits for the open alerts; the last one closed ends the program.
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    Sleep(1000);
+    ASSERT_TRUE(app.Running());
+    alerts = Alerts(app.Pid());
+    ASSERT_GE(alerts.size(), 2u);
+    for (size_t i = 0; i + 1 < alerts.size(); i++)
+        PostMessageA(alerts[i], WM_COMMAND, IDOK, 0);
+    Sleep(1000);
+    EXPECT_TRUE(app.Running());
+    PostMessageA(alerts.back(), WM_COMMAND, IDOK, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(Scheduler, StartAndExitRemindersFireOnTheirRuns)
+{
+    PellioApp app("scheduler_start_exit");
+    std::string marker = InstallMarker(app);
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "at start"),
+        Rem(2, true, "при запуске", "Ежедневно", "", "2024-03-01", "wrong case"),
+        Rem(3, true, "При запуске", "Однократно", "", "2024-03-05", "tomorrow"),
+        Rem(4, true, "При закрытии", "Ежедневно", "", "2024-03-01", "at exit"),
+        Rem(5, true, "При запуске", "Ежедневно", "", "2024-03-01", "", marker),
+    }));
+    ASSERT_TRUE(app.Start(kMonday));
+
+    HWND alert = WaitForAlert(app.Pid(), "at start", 5000);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
+    Sleep(2500);   // later ticks fire nothing more
+    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
+    PostMessageA(alert, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ASSERT_TRUE(app.Running());
+
+    // Exit: the closing run opens the exit reminder and the program waits for it.
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    alert = WaitForAlert(app.Pid(), "at exit", 5000);
+    ASSERT_TRUE(alert);
+    Sleep(1500);
+    EXPECT_TRUE(app.Running());
+    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    Screenshot("scheduler-exit-alert");
+    // The user presses its OK button.
+    HWND ok = GetDlgItem(alert, IDOK);
+    RECT rc;
+    GetClientRect(ok, &rc);
+    ASSERT_TRUE(ClickWindow(ok, rc.right / 2, rc.bottom / 2));
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
+{
+    PellioApp app("scheduler_repeat");
+    std::string marker = InstallMarker(app);
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        // Snoozed to 09:00:03 today; its own time has passed.
+        Rem(1, true, "08:00", "Ежедневно", "", "2024-03-01", "snoozed", "", "2024-03-04", "09:00:03"),
+        // A repeat left over from an earlier day, with no message: it opens
+        // its file at the first tick and is emptied.
+        Rem(2, true, "07:00", "Ежедневно", "", "2024-03-01", "", marker, "2024-03-01", ""),
+        // Snoozed to tomorrow: waits.
+        Rem(3, true, "08:00", "Ежедневно", "", "2024-03-01", "tomorrow", "", "2024-03-05", "08:00:00"),
+    }));
+    ASSERT_TRUE(app.Start(kMonday));
+
+    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
+    std::string seenBefore;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 15000) {
+        std::string now = ProgramTime(app.StatusBar());
+        if (FindAlert(app.Pid(), "snoozed"))
+            break;
+        seenBefore = now;
+        Sleep(20);
+    }
+    ASSERT_TRUE(FindAlert(app.Pid(), "snoozed"));
+    EXPECT_EQ(ProgramTime(app.StatusBar()), "09:00:03");
+    EXPECT_EQ(seenBefore, "09:00:02");
+    Sleep(1500);
+    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
+
+    // Both fired repeats are gone from the file at once; the other stays.
+    std::string saved = app.ReadFile("pellix.xml");
+    EXPECT_EQ(CountOf(saved, "repeat_date=\"\" repeat_time=\"\""), 2u) << saved;
+    EXPECT_NE(saved.find("repeat_date=\"2024-03-05\" repeat_time=\"08:00:00\""), std::string::npos) << saved;
+
+    PostMessageA(FindAlert(app.Pid(), "snoozed"), WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ExitAndExpectCode0(app);
+}
