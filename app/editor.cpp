@@ -5,6 +5,8 @@
 #include <commdlg.h>
 #include <string.h>
 #include <time.h>
+#include <algorithm>
+#include <vector>
 
 int EditIndex = -1;
 
@@ -36,6 +38,9 @@ static const char kNoDays[] = "Не выбраны дни недели.";
 static const char kBadTime[] = "Неверный формат времени.";
 static const char kNothingToDo[] =
     "Должны быть заполнены поля \"Сообщение\" и/или \"Запустить файл\"    ";
+
+// Editors open now, the last opened last.
+static std::vector<HWND> openEditors;
 
 static EditorState* StateOf(HWND hDlg)
 {
@@ -91,6 +96,7 @@ static BOOL OnInitDialog(HWND hDlg)
 {
     EditorState* st = new EditorState();
     SetWindowLongPtrA(hDlg, DWLP_USER, (LONG_PTR)st);
+    openEditors.push_back(hDlg);
 
     CheckDlgButton(hDlg, IDC_REM_ACTIVE, BST_CHECKED);
     st->hCombo1 = GetDlgItem(hDlg, IDC_REM_TIME);
@@ -133,6 +139,18 @@ static void PickFile(HWND hDlg, int editId, const char* title, const char* filte
     HWND edit = GetDlgItem(hDlg, editId);
     SetWindowTextA(edit, szFile);
     SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
+// Ending a modal dialog enables its owner, also when an editor opened
+// earlier from the same owner is still open; that one stays modal and on top.
+static void CloseEditor(HWND hDlg, INT_PTR result)
+{
+    EndDialog(hDlg, result);
+    openEditors.erase(std::remove(openEditors.begin(), openEditors.end(), hDlg), openEditors.end());
+    if (openEditors.empty())
+        return;
+    EnableWindow(hMainWnd, FALSE);
+    SetForegroundWindow(openEditors.back());
 }
 
 static void Refuse(HWND hDlg, const char* message)
@@ -194,7 +212,7 @@ static void OnOK(HWND hDlg, EditorState* st)
     }
     UpdateView();
     SaveReminds();
-    EndDialog(hDlg, IDOK);
+    CloseEditor(hDlg, IDOK);
 }
 
 INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
@@ -203,6 +221,7 @@ INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
     case WM_INITDIALOG:
         return OnInitDialog(hDlg);
     case WM_DESTROY:
+        openEditors.erase(std::remove(openEditors.begin(), openEditors.end(), hDlg), openEditors.end());
         delete StateOf(hDlg);
         SetWindowLongPtrA(hDlg, DWLP_USER, 0);
         return FALSE;
@@ -215,7 +234,7 @@ INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
             OnOK(hDlg, st);
             return TRUE;
         case IDCANCEL:
-            EndDialog(hDlg, IDCANCEL);
+            CloseEditor(hDlg, IDCANCEL);
             return TRUE;
         case IDC_REM_PERIOD:
             if (HIWORD(wParam) == CBN_SELCHANGE)

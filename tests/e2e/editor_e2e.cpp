@@ -563,3 +563,85 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
 
     ExitApp(app);
 }
+
+TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
+{
+    PellioApp app("editor_nested");
+    // The main window on the left, the alert beside it on the right.
+    app.WriteFile("pellix.ini", "[Pellio]\r\nWndX=0\r\nWndY=0\r\nWndcx=860\r\nWndcy=600\r\n"
+                                "MsgX=900\r\nMsgY=300\r\n");
+    const std::string first = Rem(1, 0, "08:00", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "");
+    app.WriteFile("pellix.xml",
+                  RemFile(first + Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Второе", "", "", "", "")));
+    ASSERT_TRUE(app.Start(kClock));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+
+    // The second reminder's alert, through "Тест".
+    RECT row = ListItemRect(list, 1);
+    ClickWindow(list, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    ClickToolButton(app.ToolBar(), kTest);
+    HWND alert = NULL;
+    for (int i = 0; i < 50 && !alert; i++) {
+        for (HWND w : TopWindows(app.Pid(), "#32770", true))
+            if (Text(w).compare(0, strlen("Напоминание"), "Напоминание") == 0)
+                alert = w;
+        Sleep(100);
+    }
+    ASSERT_TRUE(alert);
+
+    // The first editor, on the first reminder.
+    row = ListItemRect(list, 0);
+    ClickWindow(list, (row.left + row.right) / 2, (row.top + row.bottom) / 2, 1, 2);
+    HWND editorA = WaitEditor(app.Pid(), "Редактировать");
+    ASSERT_TRUE(editorA);
+    EXPECT_EQ(Text(GetDlgItem(editorA, IDC_REM_TEXT)), "Первое");
+
+    // A double click on the alert's message opens a second editor on top.
+    HWND message = GetDlgItem(alert, IDC_ALERT_TEXT);
+    RECT rc;
+    GetClientRect(message, &rc);
+    ClickWindow(message, rc.right / 2, rc.bottom / 2, 1, 2);
+    HWND editorB = NULL;
+    for (int i = 0; i < 50 && !editorB; i++) {
+        for (HWND w : TopWindows(app.Pid(), "#32770", true))
+            if (w != editorA && Text(w) == "Редактировать")
+                editorB = w;
+        Sleep(100);
+    }
+    ASSERT_TRUE(editorB);
+    EXPECT_EQ(Text(GetDlgItem(editorB, IDC_REM_TEXT)), "Второе");
+
+    ClickControl(editorB, IDC_REM_TEXT);
+    Keys("ctrl+End ctrl+shift+Home Delete");
+    TypeText("Second");
+    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    ClickControl(editorB, IDOK);
+    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    const std::string second = Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Second", "", "", "", "");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
+    for (int i = 0; i < 50 && IsWindow(editorB); i++)
+        Sleep(100);
+    EXPECT_FALSE(IsWindow(editorB));
+
+    // The first editor still holds its own reminder and stores into it.
+    ASSERT_TRUE(IsWindow(editorA));
+    // It stays modal and in front: the main window is still disabled.
+    EXPECT_FALSE(IsWindowEnabled(app.Main()));
+    EXPECT_EQ(GetForegroundWindow(), editorA);
+    EXPECT_EQ(Text(GetDlgItem(editorA, IDC_REM_TEXT)), "Первое");
+    HWND timeEdit = FindWindowExA(GetDlgItem(editorA, IDC_REM_TIME), NULL, "Edit", NULL);
+    GetClientRect(timeEdit, &rc);
+    ClickWindow(timeEdit, rc.right / 2, rc.bottom / 2);
+    Keys("End shift+Home Delete");
+    TypeText("7:45");
+    changed.before = app.ReadFile("pellix.xml");
+    ClickControl(editorA, IDOK);
+    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    EXPECT_EQ(app.ReadFile("pellix.xml"),
+              RemFile(Rem(1, 0, "07:45", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "") + second));
+
+    EXPECT_TRUE(IsWindowEnabled(app.Main()));
+    PostMessageA(alert, WM_CLOSE, 0, 0);
+    ExitApp(app);
+}

@@ -1,0 +1,355 @@
+// The main window's commands and the list's check boxes, driven with real
+// clicks: test, delete, switching a reminder off and on, and the commands
+// that do nothing.
+#include "harness.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
+const char kCaption[] = "Pellio                                      ";
+
+// The main window on the left, alerts beside it on the right.
+const char kIni[] =
+    "[Pellio]\r\n"
+    "WndX=0\r\nWndY=0\r\nWndcx=860\r\nWndcy=600\r\n"
+    "MsgX=900\r\nMsgY=300\r\n";
+
+std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* date,
+                const char* text, const std::string& file)
+{
+    return std::string("    <rem id=\"") + id + "\" active=\"" + active + "\" time=\"" + time + "\" period=\"" +
+           period + "\" week_days=\"\" date=\"" + date + "\" text=\"" + text + "\" sound=\"\" file=\"" + file +
+           "\" repeat_date=\"\" repeat_time=\"\" />\r\n";
+}
+
+std::string RemFile(const std::string& rems)
+{
+    return std::string(kDecl) + "<rems>\r\n" + rems + "</rems>\r\n";
+}
+
+class Remote {
+public:
+    Remote(HWND hWnd, size_t size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process)
+            base = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~Remote()
+    {
+        if (base)
+            VirtualFreeEx(process, base, 0, MEM_RELEASE);
+        if (process)
+            CloseHandle(process);
+    }
+    LPARAM Address() const { return (LPARAM)base; }
+    void Read(void* data, size_t n) const
+    {
+        SIZE_T done = 0;
+        ReadProcessMemory(process, base, data, n, &done);
+    }
+
+private:
+    HANDLE process = NULL;
+    void* base = NULL;
+};
+
+enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3, kOptions = 4 };
+
+void ClickToolButton(HWND toolBar, int index)
+{
+    Remote remote(toolBar, sizeof(RECT));
+    SendMessageA(toolBar, TB_GETITEMRECT, index, remote.Address());
+    RECT rc = {};
+    remote.Read(&rc, sizeof rc);
+    ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+void ClickRow(HWND list, int row)
+{
+    RECT rc = ListItemRect(list, row);
+    ClickWindow(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+// The row's check box sits at the left of its first cell.
+void ClickRowBox(HWND list, int row)
+{
+    RECT rc = ListItemRect(list, row);
+    ClickWindow(list, rc.left + 10, (rc.top + rc.bottom) / 2);
+}
+
+int SelectedRow(HWND list)
+{
+    return (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+std::vector<HWND> Alerts(DWORD pid)
+{
+    std::vector<HWND> alerts;
+    for (HWND w : TopWindows(pid, "#32770", true))
+        if (Text(w).compare(0, strlen("Напоминание"), "Напоминание") == 0)
+            alerts.push_back(w);
+    return alerts;
+}
+
+struct AlertCount {
+    DWORD pid;
+    size_t count;
+};
+
+bool HasAlerts(void* context)
+{
+    AlertCount* c = (AlertCount*)context;
+    return Alerts(c->pid).size() >= c->count;
+}
+
+struct FileWait {
+    const PellioApp* app;
+    std::string name;
+    std::string expected;
+};
+
+bool FileIs(void* context)
+{
+    FileWait* w = (FileWait*)context;
+    return w->app->ReadFile(w->name) == w->expected;
+}
+
+void ExpectFileBecomes(const PellioApp& app, const std::string& name, const std::string& expected)
+{
+    FileWait w = { &app, name, expected };
+    if (!WaitUntil(5000, FileIs, &w)) {
+        EXPECT_EQ(app.ReadFile(name), expected);
+    }
+}
+
+void ExitApp(PellioApp& app)
+{
+    for (HWND alert : Alerts(app.Pid()))
+        PostMessageA(alert, WM_CLOSE, 0, 0);
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+TEST(Commands, EditWithoutSelectionAndCommandsThatDoNothing)
+{
+    PellioApp app("commands_other");
+    const std::string stored = RemFile(Rem("1", "0", "08:00", "Ежедневно", "2024-03-01", "Первое", ""));
+    app.WriteFile("pellix.xml", stored);
+    ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
+    HWND main = app.Main();
+
+    // "Редакт" with no row selected makes a new reminder.
+    ClickToolButton(app.ToolBar(), kEdit);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", 5000);
+    ASSERT_TRUE(editor);
+    Keys("Escape");
+    Sleep(500);
+    EXPECT_FALSE(IsWindow(editor));
+
+    // "Настр" opens nothing yet; 104 and unused numbers go to the default.
+    std::vector<HWND> before = TopWindows(app.Pid(), NULL, true);
+    ClickToolButton(app.ToolBar(), kOptions);
+    const int unused[] = { IDM_ACCEL_HELP, 3010, 3012, 3069, 3071, 2999 };
+    for (int id : unused) {
+        DWORD_PTR answer = 1;
+        SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(answer, 0u) << id;
+    }
+    Sleep(1000);
+    EXPECT_EQ(TopWindows(app.Pid(), NULL, true).size(), before.size());
+    EXPECT_TRUE(IsWindowEnabled(main));
+
+    // The private messages answer 0 and keep the list.
+    DWORD_PTR answer = 1;
+    SendMessageTimeoutA(main, WM_UPDATELIST, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_EQ(answer, 0u);
+    answer = 1;
+    SendMessageTimeoutA(main, WM_MARKTODAY, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(ListRowCount(app.List()), 1);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    ExitApp(app);
+}
+
+TEST(Commands, TestOpensTheAlertAndTheFile)
+{
+    PellioApp app("commands_test");
+    // A batch file that notes each start.
+    std::string marks = app.WinDir() + "\\marks.txt";
+    app.WriteFile("mark.bat", "@echo run>>\"" + marks + "\"\r\n");
+    std::string bat = app.WinDir() + "\\mark.bat";
+    app.WriteFile("pellix.ini", kIni);
+    app.WriteFile("pellix.xml", RemFile(Rem("1", "0", "23:00", "Ежедневно", "2024-03-01", "Проверка", bat) +
+                                        Rem("2", "0", "23:30", "Ежедневно", "2024-03-01", "", bat)));
+    ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+
+    // Nothing selected: nothing happens.
+    ClickToolButton(app.ToolBar(), kTest);
+    Sleep(1000);
+    EXPECT_TRUE(Alerts(app.Pid()).empty());
+    EXPECT_FALSE(app.FileExists("marks.txt"));
+
+    ClickRow(list, 0);
+    ASSERT_EQ(SelectedRow(list), 0);
+    ClickToolButton(app.ToolBar(), kTest);
+    AlertCount one = { app.Pid(), 1 };
+    ASSERT_TRUE(WaitUntil(5000, HasAlerts, &one));
+    HWND first = Alerts(app.Pid())[0];
+    EXPECT_EQ(Text(GetDlgItem(first, IDC_ALERT_TEXT)), "Проверка");
+    ExpectFileBecomes(app, "marks.txt", "run\r\n");
+
+    // The second alert stands 10 pixels right of and below the first.
+    ClickToolButton(app.ToolBar(), kTest);
+    AlertCount two = { app.Pid(), 2 };
+    ASSERT_TRUE(WaitUntil(5000, HasAlerts, &two));
+    HWND second = NULL;
+    for (HWND w : Alerts(app.Pid()))
+        if (w != first)
+            second = w;
+    ASSERT_TRUE(second);
+    RECT a, b;
+    GetWindowRect(first, &a);
+    GetWindowRect(second, &b);
+    EXPECT_EQ(b.left - a.left, 10);
+    EXPECT_EQ(b.top - a.top, 10);
+    ExpectFileBecomes(app, "marks.txt", "run\r\nrun\r\n");
+    Screenshot("test-cascade");
+
+    // A reminder with a file and no message opens only its file.
+    ClickRow(list, 1);
+    ASSERT_EQ(SelectedRow(list), 1);
+    ClickToolButton(app.ToolBar(), kTest);
+    ExpectFileBecomes(app, "marks.txt", "run\r\nrun\r\nrun\r\n");
+    Sleep(500);
+    EXPECT_EQ(Alerts(app.Pid()).size(), 2u);
+
+    // "Открыть" in an alert selects the alert's reminder and edits it.
+    HWND snooze = GetDlgItem(second, IDC_ALERT_SNOOZE);
+    SendMessageA(snooze, CB_SETCURSEL, 16, 0);
+    EXPECT_EQ(Text(snooze), "Открыть");
+    HWND ok = GetDlgItem(second, IDOK);
+    RECT rc;
+    GetClientRect(ok, &rc);
+    ClickWindow(ok, rc.right / 2, rc.bottom / 2);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Редактировать", 5000);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Проверка");
+    EXPECT_EQ(SelectedRow(list), 0);
+    Keys("Escape");
+    for (int i = 0; i < 50 && IsWindow(editor); i++)
+        Sleep(100);
+    EXPECT_FALSE(IsWindow(editor));
+
+    ExitApp(app);
+}
+
+TEST(Commands, DeleteAsksFirst)
+{
+    PellioApp app("commands_delete");
+    const std::string first = Rem("1", "0", "08:00", "Ежедневно", "2024-03-01", "Первое", "");
+    const std::string second = Rem("2", "0", "09:00", "Ежегодно", "2024-03-01", "Второе", "");
+    app.WriteFile("pellix.xml", RemFile(first + second));
+    ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+
+    // Nothing selected: no question.
+    ClickToolButton(app.ToolBar(), kDelete);
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 1000));
+
+    ClickRow(list, 0);
+    ClickToolButton(app.ToolBar(), kDelete);
+    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)), "Удалить выделенное напоминание?");
+    EXPECT_TRUE(GetDlgItem(box, IDYES));
+    HWND no = GetDlgItem(box, IDNO);
+    ASSERT_TRUE(no);
+    RECT rc;
+    GetClientRect(no, &rc);
+    ClickWindow(no, rc.right / 2, rc.bottom / 2);
+    Sleep(500);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(ListRowCount(list), 2);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
+
+    // Yes, the default button, removes it from the list and the file.
+    ClickToolButton(app.ToolBar(), kDelete);
+    box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    ASSERT_TRUE(box);
+    Keys("Return");
+    ExpectFileBecomes(app, "pellix.xml", RemFile(second));
+    ASSERT_EQ(ListRowCount(list), 1);
+    EXPECT_EQ(ListCell(list, 0, 3), "Второе");
+    EXPECT_EQ(SelectedRow(list), -1);
+
+    // Deleting the last one leaves an empty file.
+    ClickRow(list, 0);
+    ClickToolButton(app.ToolBar(), kDelete);
+    box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    ASSERT_TRUE(box);
+    Keys("Return");
+    ExpectFileBecomes(app, "pellix.xml", std::string(kDecl) + "<rems />\r\n");
+    EXPECT_EQ(ListRowCount(list), 0);
+
+    ExitApp(app);
+}
+
+TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
+{
+    PellioApp app("commands_checkbox");
+    app.WriteFile("pellix.ini", kIni);
+    const char* kTea = "Чай";
+    const char* kCall = "Звонок";
+    auto file = [&](const char* teaActive) {
+        return RemFile(Rem("1", teaActive, "10:00", "Ежедневно", "2024-03-01", kTea, "") +
+                       Rem("2", "1", "10:00", "Ежедневно", "2024-03-01", kCall, ""));
+    };
+    app.WriteFile("pellix.xml", file("1"));
+    ASSERT_TRUE(app.Start("2024-03-04 09:59:48"));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+    ASSERT_TRUE(ListChecked(list, 0));
+
+    // Clearing the box switches the reminder off at once.
+    ClickRowBox(list, 0);
+    ExpectFileBecomes(app, "pellix.xml", file("0"));
+    EXPECT_FALSE(ListChecked(list, 0));
+    EXPECT_NE(ListItemData(list, 0) & 1, 0);
+    EXPECT_EQ(ListItemData(list, 1) & 1, 0);
+    Screenshot("checkbox-off");
+
+    // At 10:00 only the reminder still on falls due.
+    AlertCount one = { app.Pid(), 1 };
+    ASSERT_TRUE(WaitUntil(20000, HasAlerts, &one));
+    Sleep(2500);
+    std::vector<HWND> alerts = Alerts(app.Pid());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(Text(GetDlgItem(alerts[0], IDC_ALERT_TEXT)), kCall);
+    PostMessageA(alerts[0], WM_CLOSE, 0, 0);
+
+    // Checking it again restores it.
+    ClickRowBox(list, 0);
+    ExpectFileBecomes(app, "pellix.xml", file("1"));
+    EXPECT_TRUE(ListChecked(list, 0));
+    EXPECT_EQ(ListItemData(list, 0) & 1, 0);
+
+    ExitApp(app);
+}
