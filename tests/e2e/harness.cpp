@@ -559,19 +559,21 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
     process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
     if (!waitReady)
         return process != NULL;
-    // The window exists from the start of its creation; it is ready once it
-    // has its children and its saved size.
+    // The window exists from the start of its creation; the program is ready
+    // once its thread runs the message loop and so answers a sent message.
+    // (Creation itself answers sent messages while it talks to the shell
+    // about the tray icon, before the children exist.)
     DWORD start = GetTickCount();
     for (;;) {
-        RECT rc = {};
-        GetWindowRect(mainWnd, &rc);
-        if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000) && rc.right > rc.left)
+        DWORD_PTR answer = 0;
+        if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000) &&
+            SendMessageTimeoutA(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
             break;
-        if (GetTickCount() - start > 20000)
+        if (!IsWindow(mainWnd) || GetTickCount() - start > 30000)
             return false;
         Sleep(50);
     }
-    Sleep(300);
+    Sleep(300);   // let the first paint reach the screen
     return process != NULL;
 }
 

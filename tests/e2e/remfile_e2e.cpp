@@ -1,0 +1,146 @@
+// The reminders file of the running program: its exact layout, hard kills
+// in the middle of saves, and files that cannot be read.
+#include "harness.h"
+#include "resource.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+
+using namespace e2e;
+
+namespace {
+
+const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
+
+std::string Rem(int id, bool active, const char* time, const char* period, const char* weekDays,
+                const char* date, const std::string& text, const char* file = "", const char* repeatDate = "",
+                const char* repeatTime = "")
+{
+    char head[256];
+    sprintf(head, "    <rem id=\"%d\" active=\"%d\" time=\"%s\" period=\"%s\" week_days=\"%s\" date=\"%s\" ", id,
+            active ? 1 : 0, time, period, weekDays, date);
+    return std::string(head) + "text=" + text + " sound=\"\" file=\"" + file + "\" repeat_date=\"" + repeatDate +
+           "\" repeat_time=\"" + repeatTime + "\" />\r\n";
+}
+
+bool ExitNormally(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    return app.WaitExit(15000, &code) && code == 0;
+}
+
+}  // namespace
+
+// Whatever the program writes is the layout it reads: a file in that layout
+// comes back byte for byte, comments and the byte-order mark included.
+TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
+{
+    std::string file = std::string(kDecl) + "<!-- мои напоминания -->\r\n<rems>\r\n" +
+                       Rem(1709542800, true, "09:00", "Ежедневно", "", "2024-03-04",
+                           "\"Позвонить маме&#x0D;&#x0A;в 9&#x09;утра\"") +
+                       Rem(-5, false, "При запуске", "Еженедельно", ", Пн, Ср", "2024-03-05",
+                           "'Сказал &quot;да&quot; &amp; &lt;ушёл&gt; &amp;#x41; &apos;'", "C:\\Мои документы\\план.txt",
+                           "2024-03-05", "10:15:30") +
+                       "</rems>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "plain", file },
+        // With the byte-order mark TinyXML reads the file as UTF-8, so this
+        // one keeps to ASCII.
+        { "bom", "\xEF\xBB\xBF" + std::string(kDecl) + "<rems>\r\n" +
+                     Rem(7, true, "12:00", "x", "", "2024-03-04", "\"lunch &amp; a walk\"") +
+                     Rem(8, false, "13:00", "y", "", "2024-03-05", "\"call\"") + "</rems>\r\n" },
+        { "empty list", std::string(kDecl) + "<rems />\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_layout");
+        app.WriteFile("pellix.xml", c.bytes);
+        ASSERT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+        ASSERT_TRUE(app.Start());
+        EXPECT_EQ(ListRowCount(app.List()), c.bytes.find("<rem ") == std::string::npos ? 0 : 2);
+        ASSERT_TRUE(ExitNormally(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+    }
+}
+
+// A missing file is no error: an empty list, no message, and at exit a new
+// file with no reminders.
+TEST(RemindersFile, MissingFileGivesAnEmptyListSilently)
+{
+    PellioApp app("remfile_missing");
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(ListRowCount(app.List()), 0);
+    EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+    ASSERT_TRUE(ExitNormally(app));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+}
+
+// A file that does not load is kept as a copy before anything is written
+// over it, and the user is told where the copy is.
+TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
+{
+    const std::string broken = std::string(kDecl) + "<rems>\r\n    <rem id=\"1\" text=\"оборвано";
+    PellioApp app("remfile_unreadable");
+    app.WriteFile("pellix.xml", broken);
+    app.WriteFile("pellix.xml.unreadable", "an earlier copy");
+    ASSERT_TRUE(app.Start("", "", false));
+    HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio", 15000);
+    ASSERT_TRUE(box);
+    std::string message = Text(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(message.find("pellix.xml.unreadable-2"), std::string::npos) << message;
+    Screenshot("unreadable-file");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    // The earlier copy is untouched; the new copy holds the file's bytes.
+    EXPECT_EQ(app.ReadFile("pellix.xml.unreadable"), "an earlier copy");
+    EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
+    ASSERT_TRUE(WaitForWindow(app.Pid(), "pellix", NULL, 5000));
+    Sleep(1500);
+    EXPECT_EQ(ListRowCount(app.List()), 0);
+    ASSERT_TRUE(ExitNormally(app));
+    EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+}
+
+// Killed at any moment of a save, the program leaves either the old or the
+// new file, never a cut one.
+TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
+{
+    // Large enough that a save takes a while.
+    std::string rest;
+    for (int i = 1; i < 3000; i++)
+        rest += Rem(1700000000 + i, true, "08:30", "Ежемесячно", "", "2024-01-31",
+                    "\"Оплатить счёт за квартиру номер " + std::to_string(i) + " до конца месяца\"",
+                    "C:\\Users\\Пользователь\\Documents\\счета\\квартира.pdf");
+    const std::string on = std::string(kDecl) + "<rems>\r\n" +
+                           Rem(1700000000, true, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
+                           "</rems>\r\n";
+    const std::string off = std::string(kDecl) + "<rems>\r\n" +
+                            Rem(1700000000, false, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
+                            "</rems>\r\n";
+
+    PellioApp app("remfile_kill");
+    app.WriteFile("pellix.xml", on);
+    int kills = 0;
+    for (int round = 0; round < 12; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(app.Start());
+        HWND list = app.List();
+        ASSERT_EQ(ListRowCount(list), 3000);
+        bool checked = ListChecked(list, 0);
+        // Each click on the box saves the whole file; kill in the middle of one.
+        for (int i = 0; i < 1 + round % 4; i++) {
+            checked = !checked;
+            PostListChecked(list, 0, checked);
+        }
+        Sleep(round * 7 % 40);
+        app.Kill();
+        kills++;
+        std::string bytes = app.ReadFile("pellix.xml");
+        ASSERT_TRUE(bytes == on || bytes == off) << "size " << bytes.size();
+    }
+    EXPECT_EQ(kills, 12);
+}
