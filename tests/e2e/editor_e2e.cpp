@@ -645,3 +645,52 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     PostMessageA(alert, WM_CLOSE, 0, 0);
     ExitApp(app);
 }
+
+TEST(Editor, PickersShareTheLastChosenPath)
+{
+    PellioApp app("editor_pickers");
+    app.WriteFile("pellix.xml", std::string(kDecl) + "<rems />\r\n");
+    app.WriteFile("notes.txt", "x");
+    ASSERT_TRUE(app.Start(kClock));
+    const std::string chosen = app.WinDir() + "\\notes.txt";
+
+    ClickToolButton(app.ToolBar(), kNew);
+    HWND editor = WaitEditor(app.Pid(), "Новое напоминание");
+    ASSERT_TRUE(editor);
+    ClickControl(editor, IDC_REM_FILEPICK);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    ASSERT_TRUE(picker);
+    // The file name box of the open dialog (a combo box or an edit).
+    HWND name = GetDlgItem(picker, 0x47C);
+    if (!name)
+        name = GetDlgItem(picker, 0x480);
+    ASSERT_TRUE(name);
+    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    ClickControl(picker, IDOK);
+    for (int i = 0; i < 50 && IsWindow(picker); i++)
+        Sleep(100);
+    ASSERT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
+
+    // The sound picker starts from the same path; cancelled, it leaves its edit.
+    ClickControl(editor, IDC_REM_SOUNDPICK);
+    picker = WaitForWindow(app.Pid(), "#32770", "Звуковой файл", 8000);
+    ASSERT_TRUE(picker);
+    name = GetDlgItem(picker, 0x47C);
+    if (!name)
+        name = GetDlgItem(picker, 0x480);
+    EXPECT_NE(Text(name).find("notes.txt"), std::string::npos) << Text(name);
+    Screenshot("editor-sound-picker");
+    ClickControl(picker, IDCANCEL);
+    for (int i = 0; i < 50 && IsWindow(picker); i++)
+        Sleep(100);
+    ASSERT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_SOUND)), "");
+
+    // "Отмена" stores nothing.
+    ClickControl(editor, IDCANCEL);
+    for (int i = 0; i < 50 && IsWindow(editor); i++)
+        Sleep(100);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+    ExitApp(app);
+}
