@@ -12,7 +12,6 @@ using namespace e2e;
 
 namespace {
 
-const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
 const char kCaption[] = "Pellio                                      ";
 
 // The main window on the left, alerts beside it on the right.
@@ -24,55 +23,10 @@ const char kIni[] =
 std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* date,
                 const char* text, const std::string& file)
 {
-    return std::string("    <rem id=\"") + id + "\" active=\"" + active + "\" time=\"" + time + "\" period=\"" +
-           period + "\" week_days=\"\" date=\"" + date + "\" text=\"" + text + "\" sound=\"\" file=\"" + file +
-           "\" repeat_date=\"\" repeat_time=\"\" />\r\n";
+    return RemElement(id, active, time, period, "", date, text, "", file, "", "");
 }
-
-std::string RemFile(const std::string& rems)
-{
-    return std::string(kDecl) + "<rems>\r\n" + rems + "</rems>\r\n";
-}
-
-class Remote {
-public:
-    Remote(HWND hWnd, size_t size)
-    {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (process)
-            base = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~Remote()
-    {
-        if (base)
-            VirtualFreeEx(process, base, 0, MEM_RELEASE);
-        if (process)
-            CloseHandle(process);
-    }
-    LPARAM Address() const { return (LPARAM)base; }
-    void Read(void* data, size_t n) const
-    {
-        SIZE_T done = 0;
-        ReadProcessMemory(process, base, data, n, &done);
-    }
-
-private:
-    HANDLE process = NULL;
-    void* base = NULL;
-};
 
 enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3, kOptions = 4 };
-
-void ClickToolButton(HWND toolBar, int index)
-{
-    Remote remote(toolBar, sizeof(RECT));
-    SendMessageA(toolBar, TB_GETITEMRECT, index, remote.Address());
-    RECT rc = {};
-    remote.Read(&rc, sizeof rc);
-    ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-}
 
 void ClickRow(HWND list, int row)
 {
@@ -306,7 +260,7 @@ TEST(Commands, DeleteAsksFirst)
     box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
     ASSERT_TRUE(box);
     Keys("Return");
-    ExpectFileBecomes(app, "pellix.xml", std::string(kDecl) + "<rems />\r\n");
+    ExpectFileBecomes(app, "pellix.xml", RemFile(""));
     EXPECT_EQ(ListRowCount(list), 0);
 
     ExitApp(app);

@@ -12,7 +12,6 @@ using namespace e2e;
 
 namespace {
 
-const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
 const char kCaption[] = "Pellio                                      ";
 const char kClock[] = "2024-03-04 10:00:00";
 
@@ -20,65 +19,18 @@ std::string Rem(long id, int active, const char* time, const char* period, const
                 const char* text, const char* sound, const char* file, const char* repeatDate,
                 const char* repeatTime)
 {
-    char head[64];
-    sprintf(head, "    <rem id=\"%ld\" active=\"%d\" time=\"", id, active);
-    return std::string(head) + time + "\" period=\"" + period + "\" week_days=\"" + weekDays + "\" date=\"" + date +
-           "\" text=\"" + text + "\" sound=\"" + sound + "\" file=\"" + file + "\" repeat_date=\"" + repeatDate +
-           "\" repeat_time=\"" + repeatTime + "\" />\r\n";
-}
-
-std::string RemFile(const std::string& rems)
-{
-    return std::string(kDecl) + "<rems>\r\n" + rems + "</rems>\r\n";
-}
-
-// Reads and writes structures inside the program's process.
-class Remote {
-public:
-    Remote(HWND hWnd, size_t size)
-    {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (process)
-            base = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~Remote()
-    {
-        if (base)
-            VirtualFreeEx(process, base, 0, MEM_RELEASE);
-        if (process)
-            CloseHandle(process);
-    }
-    LPARAM Address() const { return (LPARAM)base; }
-    void Read(void* data, size_t n) const
-    {
-        SIZE_T done = 0;
-        ReadProcessMemory(process, base, data, n, &done);
-    }
-
-private:
-    HANDLE process = NULL;
-    void* base = NULL;
-};
-
-void ClickToolButton(HWND toolBar, int index)
-{
-    Remote remote(toolBar, sizeof(RECT));
-    SendMessageA(toolBar, TB_GETITEMRECT, index, remote.Address());
-    RECT rc = {};
-    remote.Read(&rc, sizeof rc);
-    ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    return RemElement(std::to_string(id), std::to_string(active), time, period, weekDays, date, text, sound, file,
+                      repeatDate, repeatTime);
 }
 
 enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3 };
 
 SYSTEMTIME PickerDate(HWND picker)
 {
-    Remote remote(picker, sizeof(SYSTEMTIME));
+    RemoteBuffer remote(picker, sizeof(SYSTEMTIME));
     SendMessageA(picker, DTM_GETSYSTEMTIME, 0, remote.Address());
     SYSTEMTIME st = {};
-    remote.Read(&st, sizeof st);
+    remote.Read(0, &st, sizeof st);
     return st;
 }
 
@@ -308,7 +260,7 @@ TEST(Editor, TemplateAsStoredInTheProgram)
 TEST(Editor, NewReminderFromTheToolbar)
 {
     PellioApp app("editor_new");
-    app.WriteFile("pellix.xml", std::string(kDecl) + "<rems />\r\n");
+    app.WriteFile("pellix.xml", RemFile(""));
     ASSERT_TRUE(app.Start(kClock));
     HWND main = app.Main();
 
@@ -407,7 +359,7 @@ TEST(Editor, NewReminderFromTheToolbar)
 TEST(Editor, RefusedInputKeepsTheEditorOpen)
 {
     PellioApp app("editor_refused");
-    const std::string stored = std::string(kDecl) + "<rems />\r\n";
+    const std::string stored = RemFile("");
     app.WriteFile("pellix.xml", stored);
     ASSERT_TRUE(app.Start(kClock));
 
@@ -649,7 +601,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
 TEST(Editor, PickersShareTheLastChosenPath)
 {
     PellioApp app("editor_pickers");
-    app.WriteFile("pellix.xml", std::string(kDecl) + "<rems />\r\n");
+    app.WriteFile("pellix.xml", RemFile(""));
     app.WriteFile("notes.txt", "x");
     ASSERT_TRUE(app.Start(kClock));
     const std::string chosen = app.WinDir() + "\\notes.txt";
@@ -691,6 +643,6 @@ TEST(Editor, PickersShareTheLastChosenPath)
     ClickControl(editor, IDCANCEL);
     for (int i = 0; i < 50 && IsWindow(editor); i++)
         Sleep(100);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
     ExitApp(app);
 }

@@ -180,43 +180,34 @@ bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context)
     return done(context);
 }
 
-// Memory inside the process that owns a window, for messages whose
-// arguments point at structures.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND hWnd, size_t size) : size(size)
-    {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (process)
-            base = (char*)VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~RemoteBuffer()
-    {
-        if (base)
-            VirtualFreeEx(process, base, 0, MEM_RELEASE);
-        if (process)
-            CloseHandle(process);
-    }
-    char* At(size_t offset) const { return base + offset; }
-    bool Write(size_t offset, const void* data, size_t n) const
-    {
-        SIZE_T done = 0;
-        return base && WriteProcessMemory(process, base + offset, data, n, &done) && done == n;
-    }
-    bool Read(size_t offset, void* data, size_t n) const
-    {
-        SIZE_T done = 0;
-        return base && ReadProcessMemory(process, base + offset, data, n, &done) && done == n;
-    }
-    bool Ok() const { return base != NULL; }
+RemoteBuffer::RemoteBuffer(HWND hWnd, size_t size)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process)
+        base = (char*)VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
 
-private:
-    HANDLE process = NULL;
-    char* base = NULL;
-    size_t size;
-};
+RemoteBuffer::~RemoteBuffer()
+{
+    if (base)
+        VirtualFreeEx(process, base, 0, MEM_RELEASE);
+    if (process)
+        CloseHandle(process);
+}
+
+bool RemoteBuffer::Write(size_t offset, const void* data, size_t n) const
+{
+    SIZE_T done = 0;
+    return base && WriteProcessMemory(process, base + offset, data, n, &done) && done == n;
+}
+
+bool RemoteBuffer::Read(size_t offset, void* data, size_t n) const
+{
+    SIZE_T done = 0;
+    return base && ReadProcessMemory(process, base + offset, data, n, &done) && done == n;
+}
 
 static LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -298,6 +289,35 @@ bool SetListChecked(HWND list, int row, bool checked)
     item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
     remote.Write(0, &item, sizeof item);
     return Send(list, LVM_SETITEMSTATE, row, (LPARAM)remote.At(0)) != 0;
+}
+
+void ClickToolButton(HWND toolBar, int index)
+{
+    RemoteBuffer remote(toolBar, sizeof(RECT));
+    Send(toolBar, TB_GETITEMRECT, index, remote.Address());
+    RECT rc = {};
+    remote.Read(0, &rc, sizeof rc);
+    ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+const char kRemDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
+
+std::string RemElement(const std::string& id, const std::string& active, const std::string& time,
+                       const std::string& period, const std::string& weekDays, const std::string& date,
+                       const std::string& text, const std::string& sound, const std::string& file,
+                       const std::string& repeatDate, const std::string& repeatTime)
+{
+    std::string quotedText = !text.empty() && (text[0] == '\'' || text[0] == '"') ? text : "\"" + text + "\"";
+    return "    <rem id=\"" + id + "\" active=\"" + active + "\" time=\"" + time + "\" period=\"" + period +
+           "\" week_days=\"" + weekDays + "\" date=\"" + date + "\" text=" + quotedText + " sound=\"" + sound +
+           "\" file=\"" + file + "\" repeat_date=\"" + repeatDate + "\" repeat_time=\"" + repeatTime + "\" />\r\n";
+}
+
+std::string RemFile(const std::string& remElements)
+{
+    if (remElements.empty())
+        return std::string(kRemDecl) + "<rems />\r\n";
+    return std::string(kRemDecl) + "<rems>\r\n" + remElements + "</rems>\r\n";
 }
 
 bool PostListChecked(HWND list, int row, bool checked)

@@ -95,6 +95,39 @@ std::string Screenshot(const std::string& name);   // PNG in the work root; retu
 bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
 
+// Memory inside the process that owns a window, for messages whose
+// arguments point at structures.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND hWnd, size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    char* At(size_t offset) const { return base + offset; }
+    LPARAM Address() const { return (LPARAM)base; }
+    bool Write(size_t offset, const void* data, size_t n) const;
+    bool Read(size_t offset, void* data, size_t n) const;
+    bool Ok() const { return base != NULL; }
+
+private:
+    HANDLE process = NULL;
+    char* base = NULL;
+};
+
+// A toolbar button clicked with the mouse, by its position on the bar.
+void ClickToolButton(HWND toolBar, int index);
+
+// Reminders files as the program writes them: the declaration, one line per
+// reminder with the 11 attributes, CR LF line ends. Values go in as they
+// stand in the file (already escaped); text is quoted with double quotes
+// unless it starts with an apostrophe-quoted value.
+extern const char kRemDecl[];
+std::string RemElement(const std::string& id, const std::string& active, const std::string& time,
+                       const std::string& period, const std::string& weekDays, const std::string& date,
+                       const std::string& text, const std::string& sound, const std::string& file,
+                       const std::string& repeatDate, const std::string& repeatTime);
+std::string RemFile(const std::string& remElements);
+
 // Files
 std::string ReadUnixFile(const std::string& path);
 void WriteUnixFile(const std::string& path, const std::string& bytes);

@@ -21,24 +21,21 @@ const char kClock[] = "2024-03-04 10:00:00";
 std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* weekDays,
                 const char* date, const char* text, const char* file, const char* repeatDate, const char* repeatTime)
 {
-    return std::string("    <rem id=\"") + id + "\" active=\"" + active + "\" time=\"" + time + "\" period=\"" +
-           period + "\" week_days=\"" + weekDays + "\" date=\"" + date + "\" text=\"" + text +
-           "\" sound=\"\" file=\"" + file + "\" repeat_date=\"" + repeatDate + "\" repeat_time=\"" + repeatTime +
-           "\" />\r\n";
+    return RemElement(id, active, time, period, weekDays, date, text, "", file, repeatDate, repeatTime);
 }
 
 // Only reminders that cannot fall due during the test are active, so no
 // alert window covers the list.
 std::string ReminderFile()
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<rems>\r\n") +
+    return RemFile(
            Rem("1", "1", "09:00", "Еженедельно", ", Пн, Ср", "2024-03-05", "Совещание", "", "", "") +
            Rem("2", "0", "08:00", "Ежедневно", "", "2024-03-05", "Позвонить&#x0D;&#x0A;врачу", "C:\\notes.txt",
                "2024-03-04", "08:15:00") +
            Rem("3", "0", "При запуске", "Однократно", "", "2024-10-01", "Взять&#x09;зонт", "", "", "") +
            Rem("4", "0", "", "", "", "", "", "", "", "") +
            Rem("5", "0", "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "D:\\a.doc", "", "") +
-           Rem("6", "1", "23:59", "Ежедневно", "", "2024-03-01", "Отчёт", "", "", "") + "</rems>\r\n";
+           Rem("6", "1", "23:59", "Ежедневно", "", "2024-03-01", "Отчёт", "", "", ""));
 }
 
 typedef std::vector<std::string> Row;

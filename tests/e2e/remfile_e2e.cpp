@@ -9,17 +9,12 @@ using namespace e2e;
 
 namespace {
 
-const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
-
 std::string Rem(int id, bool active, const char* time, const char* period, const char* weekDays,
                 const char* date, const std::string& text, const char* file = "", const char* repeatDate = "",
                 const char* repeatTime = "")
 {
-    char head[256];
-    sprintf(head, "    <rem id=\"%d\" active=\"%d\" time=\"%s\" period=\"%s\" week_days=\"%s\" date=\"%s\" ", id,
-            active ? 1 : 0, time, period, weekDays, date);
-    return std::string(head) + "text=" + text + " sound=\"\" file=\"" + file + "\" repeat_date=\"" + repeatDate +
-           "\" repeat_time=\"" + repeatTime + "\" />\r\n";
+    return RemElement(std::to_string(id), active ? "1" : "0", time, period, weekDays, date, text, "", file,
+                      repeatDate, repeatTime);
 }
 
 bool ExitNormally(PellioApp& app)
@@ -35,7 +30,7 @@ bool ExitNormally(PellioApp& app)
 // comes back byte for byte, comments and the byte-order mark included.
 TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
 {
-    std::string file = std::string(kDecl) + "<!-- мои напоминания -->\r\n<rems>\r\n" +
+    std::string file = std::string(kRemDecl) + "<!-- мои напоминания -->\r\n<rems>\r\n" +
                        Rem(1709542800, true, "09:00", "Ежедневно", "", "2024-03-04",
                            "\"Позвонить маме&#x0D;&#x0A;в 9&#x09;утра\"") +
                        Rem(-5, false, "При запуске", "Еженедельно", ", Пн, Ср", "2024-03-05",
@@ -49,10 +44,10 @@ TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
         { "plain", file },
         // With the byte-order mark TinyXML reads the file as UTF-8, so this
         // one keeps to ASCII.
-        { "bom", "\xEF\xBB\xBF" + std::string(kDecl) + "<rems>\r\n" +
+        { "bom", "\xEF\xBB\xBF" + std::string(kRemDecl) + "<rems>\r\n" +
                      Rem(7, true, "12:00", "x", "", "2024-03-04", "\"lunch &amp; a walk\"") +
                      Rem(8, false, "13:00", "y", "", "2024-03-05", "\"call\"") + "</rems>\r\n" },
-        { "empty list", std::string(kDecl) + "<rems />\r\n" },
+        { "empty list", std::string(kRemDecl) + "<rems />\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,14 +70,14 @@ TEST(RemindersFile, MissingFileGivesAnEmptyListSilently)
     EXPECT_EQ(ListRowCount(app.List()), 0);
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
     ASSERT_TRUE(ExitNormally(app));
-    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
 }
 
 // A file that does not load is kept as a copy before anything is written
 // over it, and the user is told where the copy is.
 TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
 {
-    const std::string broken = std::string(kDecl) + "<rems>\r\n    <rem id=\"1\" text=\"оборвано";
+    const std::string broken = std::string(kRemDecl) + "<rems>\r\n    <rem id=\"1\" text=\"оборвано";
     PellioApp app("remfile_unreadable");
     app.WriteFile("pellix.xml", broken);
     app.WriteFile("pellix.xml.unreadable", "an earlier copy");
@@ -102,7 +97,7 @@ TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
     EXPECT_EQ(ListRowCount(app.List()), 0);
     ASSERT_TRUE(ExitNormally(app));
     EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kDecl) + "<rems />\r\n");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
 }
 
 // Killed at any moment of a save, the program leaves either the old or the
@@ -115,10 +110,10 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
         rest += Rem(1700000000 + i, true, "08:30", "Ежемесячно", "", "2024-01-31",
                     "\"Оплатить счёт за квартиру номер " + std::to_string(i) + " до конца месяца\"",
                     "C:\\Users\\Пользователь\\Documents\\счета\\квартира.pdf");
-    const std::string on = std::string(kDecl) + "<rems>\r\n" +
+    const std::string on = std::string(kRemDecl) + "<rems>\r\n" +
                            Rem(1700000000, true, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
                            "</rems>\r\n";
-    const std::string off = std::string(kDecl) + "<rems>\r\n" +
+    const std::string off = std::string(kRemDecl) + "<rems>\r\n" +
                             Rem(1700000000, false, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
                             "</rems>\r\n";
 
