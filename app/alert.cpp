@@ -106,15 +106,11 @@ HWND showRemind(REMIND* r)
     return hDlg;
 }
 
-void showTimerMsg(REMIND* r)
+HWND showTimerMsg(REMIND* r)
 {
     HWND hDlg = CreateAlert();
-    if (!hDlg) {
-        // The caller counts the alert on return; one that was never made
-        // must not keep an exit waiting.
-        MsgCount--;
-        return;
-    }
+    if (!hDlg)
+        return NULL;
     SetTimeCaption(hDlg, r->time);
     SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
     SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
@@ -122,6 +118,23 @@ void showTimerMsg(REMIND* r)
     PlaceAndShow(hDlg, r->msg_offset);
     char none[1] = "";
     playMp3(none);
+    return hDlg;
+}
+
+// The message loop has no dialog keyboard handling, so the alerts would not
+// see Esc at all; it closes the alert that has the keyboard, as its close box
+// does. An open snooze list keeps Esc for itself.
+bool TranslateAlertEscape(const MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE || !msg->hwnd)
+        return false;
+    HWND hDlg = GetAncestor(msg->hwnd, GA_ROOT);
+    if (!hDlg || (DLGPROC)GetWindowLongPtrA(hDlg, DWLP_DLGPROC) != MsgDlgProc)
+        return false;
+    if (SendDlgItemMessageA(hDlg, IDC_ALERT_SNOOZE, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    return true;
 }
 
 static void OpenEditorOf(HWND hDlg)

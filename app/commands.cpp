@@ -22,8 +22,8 @@ static void TestReminder(HWND hWnd)
     REMIND* r = &rems[row];
     if (r->text[0]) {
         r->msg_offset = MsgCount % 2 ? 10 : 0;
-        showRemind(r);
-        MsgCount++;
+        if (showRemind(r))
+            MsgCount++;
     }
     // showRemind may refill the list, but rems keeps its order and size.
     r = &rems[row];

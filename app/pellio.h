@@ -73,7 +73,8 @@ void markToday(int row);   // -1: every row
 // Alert windows (alert.cpp)
 extern int MsgCount;
 HWND showRemind(REMIND* r);
-void showTimerMsg(REMIND* r);
+HWND showTimerMsg(REMIND* r);
+bool TranslateAlertEscape(const MSG* msg);
 
 // Reminder editor (editor.cpp)
 extern int EditIndex;

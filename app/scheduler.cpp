@@ -63,9 +63,11 @@ void markToday(int index)
         TodayMark mark = todayMark(rems[i], clock);
         if (mark == TodayMarkKeep)
             continue;
-        pList->UnMarkItem(i, MARK_TODAY);
+        // Clearing and setting again would leave the same bits: set or clear once.
         if (mark == TodayMarkSet)
             pList->MarkItem(i, MARK_TODAY);
+        else
+            pList->UnMarkItem(i, MARK_TODAY);
     }
 }
 

@@ -8,8 +8,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 
     HACCEL hAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_ACCEL));
     MSG msg;
-    // No IsDialogMessage: the alert windows are modeless and get no dialog keys.
+    // No IsDialogMessage: the alert windows are modeless and get no dialog
+    // keys, only Esc.
     while (GetMessageA(&msg, NULL, 0, 0)) {
+        if (TranslateAlertEscape(&msg))
+            continue;
         if (!TranslateAcceleratorA(msg.hwnd, hAccel, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

@@ -55,6 +55,10 @@ bool VListView::Create(int x, int y, int cx, int cy, HWND parent, HMENU id, HINS
 
     // The object must be reachable before the first message reaches ListNewProc.
     SetPropA(hListWnd, kObjectProp, (HANDLE)this);
+    // The same address in the window's user data: ListNewProc runs for every
+    // message of the list, and a property lookup costs a round trip to the
+    // window server under Wine.
+    SetWindowLongPtrA(hListWnd, GWLP_USERDATA, (LONG_PTR)this);
     ListPrevProc = (WNDPROC)SetWindowLongPtrA(hListWnd, GWLP_WNDPROC, (LONG_PTR)ListNewProc);
 
     bEditing = false;
@@ -110,7 +114,11 @@ void VListView::MarkItem(int row, int bits)
     item.iItem = row;
     if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
         return;
-    item.lParam = (LPARAM)((int)item.lParam | bits);
+    int marks = (int)item.lParam | bits;
+    // Writing item data repaints the row; skip it when nothing changes.
+    if (marks == (int)item.lParam)
+        return;
+    item.lParam = (LPARAM)marks;
     SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
 }
 
@@ -122,7 +130,10 @@ void VListView::UnMarkItem(int row, int bits)
     item.iItem = row;
     if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
         return;
-    item.lParam = (LPARAM)((int)item.lParam & ~bits);
+    int marks = (int)item.lParam & ~bits;
+    if (marks == (int)item.lParam)
+        return;
+    item.lParam = (LPARAM)marks;
     SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
 }
 
@@ -323,7 +334,9 @@ void VListView::HideEdit()
 
 LRESULT CALLBACK VListView::ListNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    VListView *list = (VListView *)GetPropA(window, kObjectProp);
+    VListView *list = (VListView *)GetWindowLongPtrA(window, GWLP_USERDATA);
+    if (!list)
+        list = (VListView *)GetPropA(window, kObjectProp);
     if (!list)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {

@@ -264,9 +264,10 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     EXPECT_NE(saved.find("id=\"12\" active=\"0\""), std::string::npos) << saved;
     EXPECT_FALSE(ListChecked(list, 1));
 
-    // Cancelling the other alert of that reminder (its close box, no longer
-    // covered) drops the pending repeat.
-    ASSERT_TRUE(ClickCloseBox(due));
+    // Esc on the other alert of that reminder (no longer covered) drops the
+    // pending repeat.
+    ClickCentre(GetDlgItem(due, IDC_ALERT_TEXT));
+    ASSERT_TRUE(Keys("Escape"));
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
     saved = app.ReadFile("pellix.xml");
     EXPECT_EQ(CountOf(saved, "repeat_date=\"\" repeat_time=\"\""), 2u) << saved;
@@ -298,7 +299,8 @@ TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
     RECT moved;
     GetWindowRect(alert, &moved);
     ASSERT_NE(moved.left, rc.left);
-    ClickCentre(GetDlgItem(alert, IDOK));
+    // The close box learns the position as OK does.
+    ASSERT_TRUE(ClickCloseBox(alert));
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
     ExitAndExpectCode0(app);
     EXPECT_EQ(IniValue(app, "MsgX"), std::to_string(moved.left));
