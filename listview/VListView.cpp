@@ -108,21 +108,16 @@ void VListView::SetSubItem(int row, int column, const char *text)
 
 void VListView::MarkItem(int row, int bits)
 {
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
-        return;
-    int marks = (int)item.lParam | bits;
-    // Writing item data repaints the row; skip it when nothing changes.
-    if (marks == (int)item.lParam)
-        return;
-    item.lParam = (LPARAM)marks;
-    SendMessageA(hListWnd, LVM_SETITEMA, 0, (LPARAM)&item);
+    ChangeMarks(row, bits, 0);
 }
 
 void VListView::UnMarkItem(int row, int bits)
+{
+    ChangeMarks(row, 0, bits);
+}
+
+// Sets and clears bits of a row's item data; texts, state and check box stay.
+void VListView::ChangeMarks(int row, int set, int clear)
 {
     LVITEMA item;
     memset(&item, 0, sizeof item);
@@ -130,7 +125,8 @@ void VListView::UnMarkItem(int row, int bits)
     item.iItem = row;
     if (!SendMessageA(hListWnd, LVM_GETITEMA, 0, (LPARAM)&item))
         return;
-    int marks = (int)item.lParam & ~bits;
+    int marks = ((int)item.lParam | set) & ~clear;
+    // Writing item data repaints the row; skip it when nothing changes.
     if (marks == (int)item.lParam)
         return;
     item.lParam = (LPARAM)marks;

@@ -71,6 +71,7 @@ public:
 private:
     static LRESULT CALLBACK ListNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void HideEdit();
+    void ChangeMarks(int row, int set, int clear);
 };
 
 #endif

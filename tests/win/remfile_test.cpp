@@ -2,6 +2,7 @@
 // system of the Wine prefix: exact bytes, round trips, a save that cannot
 // replace the file, and a file that fails to load.
 #include <gtest/gtest.h>
+#include "file_bytes.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -17,27 +18,6 @@
 
 namespace {
 
-std::string ReadBytes(const char* path)
-{
-    std::string bytes;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    fclose(file);
-    return bytes;
-}
-
-void WriteBytes(const char* path, const std::string& bytes)
-{
-    FILE* file = fopen(path, "wb");
-    ASSERT_TRUE(file != NULL);
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-}
 
 const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
 

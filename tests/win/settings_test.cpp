@@ -1,6 +1,7 @@
 // The settings file and the autostart value through the real private-profile
 // functions and the real registry of the Wine prefix.
 #include <gtest/gtest.h>
+#include "file_bytes.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -15,27 +16,6 @@ const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Blanks and Cyrillic letters, as in an ordinary installation folder.
 const char kAppFile[] = "C:\\Program Files\\Пеллио\\Pellio.exe";
 
-std::string ReadBytes(const char* path)
-{
-    std::string bytes;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    fclose(file);
-    return bytes;
-}
-
-void WriteBytes(const char* path, const std::string& bytes)
-{
-    FILE* file = fopen(path, "wb");
-    ASSERT_TRUE(file != NULL);
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-}
 
 // The platform keeps the last profile file cached; this flushes and drops it.
 void FlushProfile()
