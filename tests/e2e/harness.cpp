@@ -572,9 +572,12 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
     DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
     if (RunUnix(cmd) != 0)
         return false;
-    mainWnd = WaitForWindow(0, "pellix", NULL, 20000);
-    if (!mainWnd)
+    // A loaded machine can take a while to start a Wine process.
+    mainWnd = WaitForWindow(0, "pellix", NULL, 60000);
+    if (!mainWnd) {
+        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
         return false;
+    }
     GetWindowThreadProcessId(mainWnd, &pid);
     process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
     if (!waitReady)
