@@ -11,14 +11,7 @@ add_compile_options(${PELLIO_WARNINGS})
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 # TinyXML 2.6.2: Debian's patched source package, unpacked into the build tree.
-set(TINYXML_SRC ${CMAKE_BINARY_DIR}/_deps/tinyxml/tinyxml-2.6.2)
-if(NOT EXISTS ${TINYXML_SRC}/tinyxml.cpp)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-tinyxml.sh ${CMAKE_BINARY_DIR}/_deps/tinyxml
-                  RESULT_VARIABLE fetch_result)
-  if(NOT fetch_result EQUAL 0)
-    message(FATAL_ERROR "Could not unpack TinyXML's source package (apt-get source tinyxml)")
-  endif()
-endif()
+include(${CMAKE_SOURCE_DIR}/cmake/tinyxml-source.cmake)
 add_library(tinyxml STATIC ${TINYXML_SRC}/tinyxml.cpp ${TINYXML_SRC}/tinystr.cpp
                            ${TINYXML_SRC}/tinyxmlerror.cpp ${TINYXML_SRC}/tinyxmlparser.cpp)
 target_include_directories(tinyxml SYSTEM PUBLIC ${TINYXML_SRC})

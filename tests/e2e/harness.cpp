@@ -216,6 +216,18 @@ static LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return (LRESULT)result;
 }
 
+// Sends a message whose lParam points at a structure: the structure is
+// copied into the window's process and back again with the answer.
+template <typename T>
+static LRESULT SendWithStruct(HWND hWnd, UINT message, WPARAM wParam, T& data)
+{
+    RemoteBuffer remote(hWnd, sizeof data);
+    remote.Write(0, &data, sizeof data);
+    LRESULT result = Send(hWnd, message, wParam, remote.Address());
+    remote.Read(0, &data, sizeof data);
+    return result;
+}
+
 int ListRowCount(HWND list) { return (int)Send(list, LVM_GETITEMCOUNT, 0, 0); }
 
 std::string ListCell(HWND list, int row, int column)
@@ -255,13 +267,10 @@ std::vector<std::vector<std::string>> ListRows(HWND list, int columns)
 
 LPARAM ListItemData(HWND list, int row)
 {
-    RemoteBuffer remote(list, sizeof(LVITEMA));
     LVITEMA item = {};
     item.mask = LVIF_PARAM;
     item.iItem = row;
-    remote.Write(0, &item, sizeof item);
-    Send(list, LVM_GETITEMA, 0, (LPARAM)remote.At(0));
-    remote.Read(0, &item, sizeof item);
+    SendWithStruct(list, LVM_GETITEMA, 0, item);
     return item.lParam;
 }
 
@@ -274,10 +283,7 @@ RECT ListItemRect(HWND list, int row)
 {
     RECT rc = {};
     rc.left = LVIR_BOUNDS;
-    RemoteBuffer remote(list, sizeof rc);
-    remote.Write(0, &rc, sizeof rc);
-    Send(list, LVM_GETITEMRECT, row, (LPARAM)remote.At(0));
-    remote.Read(0, &rc, sizeof rc);
+    SendWithStruct(list, LVM_GETITEMRECT, row, rc);
     return rc;
 }
 
@@ -361,10 +367,7 @@ HWND ListHeader(HWND list) { return (HWND)Send(list, LVM_GETHEADER, 0, 0); }
 RECT HeaderItemRect(HWND header, int index)
 {
     RECT rc = {};
-    RemoteBuffer remote(header, sizeof rc);
-    remote.Write(0, &rc, sizeof rc);
-    Send(header, HDM_GETITEMRECT, index, (LPARAM)remote.At(0));
-    remote.Read(0, &rc, sizeof rc);
+    SendWithStruct(header, HDM_GETITEMRECT, index, rc);
     return rc;
 }
 
@@ -372,10 +375,7 @@ int HeaderItemFormat(HWND header, int index)
 {
     HDITEMA item = {};
     item.mask = HDI_FORMAT;
-    RemoteBuffer remote(header, sizeof item);
-    remote.Write(0, &item, sizeof item);
-    Send(header, HDM_GETITEMA, index, (LPARAM)remote.At(0));
-    remote.Read(0, &item, sizeof item);
+    SendWithStruct(header, HDM_GETITEMA, index, item);
     return item.fmt;
 }
 
