@@ -282,14 +282,16 @@ const char* ParseGuard::element(const char* p)
         p = skipWs(p);
         if (!p || *p != '<')
             return nullptr;
+        // TinyXML links the element into the tree even when its name or
+        // anything after it fails to parse, so it counts from here.
+        if (int(open.size()) + 1 > maxDepth)
+            maxDepth = int(open.size()) + 1;
         p = skipWs(p + 1);
         const char* name = p;
         p = readName(p);
         if (!p || !*p)
             return nullptr;
         std::string endTag = "</" + std::string(name, p);
-        if (int(open.size()) + 1 > maxDepth)
-            maxDepth = int(open.size()) + 1;
         long long attributes = 0;
         bool empty = false;
         for (;;) {
@@ -369,15 +371,26 @@ void ParseGuard::walk(const char* p)
 
 } // namespace
 
-bool remWithinParseLimits(const char* text)
+void remMeasureParse(const char* text, int* depth, long long* attributeWork)
 {
+    *depth = 0;
+    *attributeWork = 0;
     for (bool utf8 : { false, true }) {
         ParseGuard guard(utf8);
         guard.walk(text);
-        if (guard.maxDepth > RemMaxDepth || guard.attributeWork > RemMaxAttributeWork)
-            return false;
+        if (guard.maxDepth > *depth)
+            *depth = guard.maxDepth;
+        if (guard.attributeWork > *attributeWork)
+            *attributeWork = guard.attributeWork;
     }
-    return true;
+}
+
+bool remWithinParseLimits(const char* text)
+{
+    int depth;
+    long long attributeWork;
+    remMeasureParse(text, &depth, &attributeWork);
+    return depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
 }
 
 namespace {

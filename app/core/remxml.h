@@ -51,6 +51,12 @@ const long long RemMaxAttributeWork = 50000000;
 // at the first zero byte, followed by zero bytes of padding.
 std::string remParserText(const char* data, size_t size);
 
+// What parseRemDoc's guard measures in text (from remParserText): the
+// deepest nesting TinyXML's parser can reach, never less than the depth of
+// the tree it builds, and its attribute comparisons. The walk stops early
+// once a limit is passed.
+void remMeasureParse(const char* text, int* depth, long long* attributeWork);
+
 // Whether parseRemDoc's guard lets TinyXML at text (from remParserText).
 bool remWithinParseLimits(const char* text);
 

@@ -54,12 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
 
-    // The guard must refuse whatever TinyXML would nest deeper than allowed;
-    // small inputs can be parsed unguarded to see how deep TinyXML goes.
+    // The guard must never measure less nesting than TinyXML builds, at any
+    // depth, so that it refuses whatever TinyXML would nest deeper than
+    // allowed; small inputs can be parsed unguarded to see how deep it goes.
     std::string text = remParserText(bytes, size);
     if (size <= 4096) {
         TiXmlDocument direct;
         direct.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        int depth;
+        long long attributeWork;
+        remMeasureParse(text.c_str(), &depth, &attributeWork);
+        bool walkedWhole = depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
+        if (walkedWhole && treeDepth(direct) > depth)
+            abort();
         if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str()))
             abort();
     }
