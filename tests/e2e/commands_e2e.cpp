@@ -46,15 +46,6 @@ int SelectedRow(HWND list)
     return (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
-std::vector<HWND> Alerts(DWORD pid)
-{
-    std::vector<HWND> alerts;
-    for (HWND w : TopWindows(pid, "#32770", true))
-        if (Text(w).compare(0, strlen("Напоминание"), "Напоминание") == 0)
-            alerts.push_back(w);
-    return alerts;
-}
-
 struct AlertCount {
     DWORD pid;
     size_t count;
