@@ -464,7 +464,6 @@ bool Click(int x, int y, int button, int count)
     lastSpot.x = x;
     lastSpot.y = y;
     lastTime = GetTickCount();
-    Sleep(150);
     return ok;
 }
 
@@ -484,23 +483,17 @@ bool Drag(int fromX, int fromY, int toX, int toY)
                  "mousemove %d %d sleep 0.2 mouseup 1",
             (int)(fromX + o.x), (int)(fromY + o.y), (int)((fromX + toX) / 2 + o.x), (int)((fromY + toY) / 2 + o.y),
             (int)(toX + o.x), (int)(toY + o.y));
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(200);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool Keys(const std::string& keys)
 {
-    bool ok = RunUnix("xdotool key --delay 60 " + keys) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix("xdotool key --delay 60 " + keys) == 0;
 }
 
 bool TypeText(const std::string& text)
 {
-    bool ok = RunUnix("xdotool type --delay 60 " + ShellQuote(text)) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix("xdotool type --delay 60 " + ShellQuote(text)) == 0;
 }
 
 std::string Screenshot(const std::string& name)
@@ -620,7 +613,6 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
             return false;
         Sleep(50);
     }
-    Sleep(300);   // let the first paint reach the screen
     return process != NULL;
 }
 
