@@ -99,6 +99,10 @@ LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Desktop panel drawing objects, freed at exit (desktop.cpp)
 void FreeDesktopPanel();
 
+// One copy per folder (instance.cpp)
+bool AnotherCopyRunsHere();      // true: the copy already running was brought forward
+void MarkThisCopy(HWND hWnd);    // lets a later start of this folder find hWnd
+
 // Sound (sound.cpp)
 extern bool isSoundReady;
 void playMp3(char* path);

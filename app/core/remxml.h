@@ -30,13 +30,20 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
 // Appends the declaration of a new file: version "1.0", encoding "windows-1251".
 void addRemDeclaration(TiXmlDocument& doc);
 
+// Whether the document parseRemDoc made holds UTF-8 text: the file began
+// with the byte-order mark, or its declaration names UTF-8. Any other file
+// is taken byte for byte as windows-1251.
+bool remDocIsUtf8(const TiXmlDocument& doc, bool bom);
+
 // Appends to list the `rem` children of the first top-level `rems`
 // element, each read into a zeroed record, texts cut to their fields.
-void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list);
+// utf8: the document's texts are UTF-8 and become windows-1251.
+void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8 = false);
 
 // Empties the first top-level `rems` element (or appends a new one) and
 // fills it with one `rem` element per reminder, 11 attributes each.
-void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list);
+// utf8: the texts go into the document as UTF-8.
+void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8 = false);
 
 // The bytes of the file for doc: TinyXML's printed layout with CR LF line
 // ends and every '&' written as "&amp;"; the byte-order mark first when bom.

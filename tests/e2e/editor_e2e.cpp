@@ -371,7 +371,8 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt);
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "при запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
+    // The special time is stored in the list's letters, so that it falls due.
+    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "При запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
                                 "run.bat", "", "")));
 
     ASSERT_TRUE(ExitProgram(app));
@@ -567,4 +568,86 @@ TEST(Editor, PickersShareTheLastChosenPath)
     Eventually([&] { return !IsWindow(editor); });
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
     ASSERT_TRUE(ExitProgram(app));
+}
+
+// What the user typed or picked is what is stored: every edit takes no more
+// than its field holds, a picked path of 127 characters is stored whole, a
+// period typed in other letter case is stored as the list's text, and a new
+// reminder takes "Включено" as shown.
+TEST(Editor, StoresWhatWasTypedAndPickedWhole)
+{
+    PellioApp app("editor_whole");
+    app.WriteFile("pellix.xml", RemFile(""));
+    // A file whose full path is 127 characters, as long as a picker can give.
+    size_t nameLength = 127 - app.WinDir().size() - 1;
+    ASSERT_GT(nameLength, 8u);
+    const std::string name = std::string(nameLength - 4, 'n') + ".txt";
+    app.WriteFile(name, "x");
+    const std::string chosen = app.WinDir() + "\\" + name;
+    ASSERT_EQ(chosen.size(), 127u);
+    ASSERT_TRUE(app.Start(kClock));
+
+    ClickToolButton(app.ToolBar(), kNew);
+    HWND editor = WaitEditor(app.Pid(), "Новое напоминание");
+    ASSERT_TRUE(editor);
+    HWND timeEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_TIME), NULL, "Edit", NULL);
+    HWND periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
+    ASSERT_TRUE(timeEdit && periodEdit);
+    struct {
+        HWND edit;
+        LRESULT limit;
+    } limits[] = {
+        { timeEdit, 15 },
+        { periodEdit, 15 },
+        { GetDlgItem(editor, IDC_REM_TEXT), 179 },
+        { GetDlgItem(editor, IDC_REM_SOUND), 127 },
+        { GetDlgItem(editor, IDC_REM_FILE), 127 },
+    };
+    for (const auto& l : limits)
+        EXPECT_EQ(SendMessageA(l.edit, EM_GETLIMITTEXT, 0, 0), l.limit) << GetDlgCtrlID(l.edit);
+
+    // Typing past the sound's room stops at its end.
+    HWND sound = GetDlgItem(editor, IDC_REM_SOUND);
+    const std::string soundPath = "C:\\" + std::string(116, 's') + ".mp3";
+    SendMessageA(sound, WM_SETTEXT, 0, (LPARAM)soundPath.c_str());
+    SendMessageA(sound, EM_SETSEL, 123, 123);
+    for (int i = 0; i < 8; i++)
+        SendMessageA(sound, WM_CHAR, 'x', 1);
+    const std::string typedSound = soundPath + "xxxx";
+    ASSERT_EQ(typedSound.size(), 127u);
+    EXPECT_EQ(Text(sound), typedSound);
+    SetDlgItemTextA(editor, IDC_REM_TEXT, std::string(179, 'm').c_str());
+
+    SendMessageA(timeEdit, WM_SETTEXT, 0, (LPARAM)"8:30");
+    SendMessageA(periodEdit, WM_SETTEXT, 0, (LPARAM)"ежеМЕСЯЧНО");
+    ClickControl(editor, IDC_REM_ACTIVE);
+    EXPECT_FALSE(Checked(editor, IDC_REM_ACTIVE));
+
+    ClickControl(editor, IDC_REM_FILEPICK);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    ASSERT_TRUE(picker);
+    HWND nameBox = GetDlgItem(picker, 0x47C);
+    if (!nameBox)
+        nameBox = GetDlgItem(picker, 0x480);
+    ASSERT_TRUE(nameBox);
+    SendMessageA(nameBox, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    ClickControl(picker, IDOK);
+    for (int i = 0; i < 50 && IsWindow(picker); i++)
+        Sleep(100);
+    ASSERT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
+    SendDlgItemMessageA(editor, IDC_REM_FILE, EM_SETSEL, 127, 127);
+    SendDlgItemMessageA(editor, IDC_REM_FILE, WM_CHAR, 'x', 1);
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
+
+    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    ClickControl(editor, IDOK);
+    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    std::string file = app.ReadFile("pellix.xml");
+    const char* idAt = strstr(file.c_str(), "id=\"");
+    ASSERT_TRUE(idAt) << file;
+    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
+                                std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
+    EXPECT_FALSE(ListChecked(app.List(), 0));
+    ExitApp(app);
 }

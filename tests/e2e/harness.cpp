@@ -1,5 +1,7 @@
 #include "harness.h"
 #include "resource.h"
+
+#include <algorithm>
 #include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -579,6 +581,32 @@ static void KillLeftovers()
 bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
 {
     KillLeftovers();
+    return Launch(fakeTime, home, waitReady);
+}
+
+bool PellioApp::StartBeside() { return Launch("", "", true); }
+
+int RunCopy(const std::string& dir, DWORD timeoutMs)
+{
+    return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" Pellio.exe >/dev/null 2>&1", timeoutMs);
+}
+
+static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        for (HWND hWnd : TopWindows(0, "pellix"))
+            if (std::find(before.begin(), before.end(), hWnd) == before.end())
+                return hWnd;
+        if (GetTickCount() - start > timeoutMs)
+            return NULL;
+        Sleep(50);
+    }
+}
+
+bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, bool waitReady)
+{
+    std::vector<HWND> before = TopWindows(0, "pellix");
     std::string env = "env";
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
@@ -590,7 +618,7 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
     if (RunUnix(cmd) != 0)
         return false;
     // A loaded machine can take a while to start a Wine process.
-    mainWnd = WaitForWindow(0, "pellix", NULL, 60000);
+    mainWnd = WaitForNewMainWindow(before, 60000);
     if (!mainWnd) {
         fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
         return false;

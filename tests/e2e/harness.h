@@ -72,6 +72,8 @@ public:
     // With waitReady false it returns as soon as the window exists (a message
     // box shown during creation keeps it from getting ready).
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
+    // Starts it without ending the copies that run in other folders.
+    bool StartBeside();
     HWND Main() const { return mainWnd; }
     DWORD Pid() const { return pid; }
     bool Running() const;
@@ -85,11 +87,17 @@ public:
     HWND ToolBar() const;
 
 private:
+    bool Launch(const std::string& fakeTime, const std::string& home, bool waitReady);
+
     std::string dir;
     HWND mainWnd = NULL;
     DWORD pid = 0;
     HANDLE process = NULL;
 };
+
+// Starts one more Pellio.exe in dir (a Unix path) and waits for it to end;
+// its exit code, or -1 on a time-out.
+int RunCopy(const std::string& dir, DWORD timeoutMs);
 
 // Windows of a process.
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);

@@ -156,3 +156,44 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
     EXPECT_GE(cutSaves, 3);
     EXPECT_GE(finishedSaves, 1);
 }
+
+// A file that a text editor saved in UTF-8, with the byte-order mark or
+// declared so, shows its Russian texts, falls due, and is written back in
+// UTF-8 with its own declaration, so that the next start reads it the same.
+TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
+{
+    // u8 literals stay UTF-8; the plain ones below are windows-1251.
+    const std::string rems =
+        u8"<rems>\r\n"
+        u8"    <rem id=\"7\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
+        u8" date=\"2024-03-01\" text=\"Позвонить маме — «срочно» №5\" sound=\"\" file=\"\""
+        u8" repeat_date=\"\" repeat_time=\"\" />\r\n"
+        u8"</rems>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "byte-order mark", "\xEF\xBB\xBF" + std::string(kRemDecl) + rems },
+        { "declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + rems },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_utf8");
+        app.WriteFile("pellix.ini", "[Pellio]\r\nPlaySound=0\r\n");
+        app.WriteFile("pellix.xml", c.bytes);
+        for (int start = 0; start < 2; start++) {
+            SCOPED_TRACE(start);
+            ASSERT_TRUE(app.Start());
+            HWND alert = WaitForWindow(app.Pid(), "#32770", "Напоминание", 15000);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(Text(GetDlgItem(alert, IDC_ALERT_TEXT)), "Позвонить маме — «срочно» №5");
+            EXPECT_EQ(ListCell(app.List(), 0, 1), "При запуске");
+            EXPECT_EQ(ListCell(app.List(), 0, 3), "Позвонить маме — «срочно» №5");
+            PostMessageA(alert, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 100 && IsWindowVisible(alert); i++)
+                Sleep(50);
+            ASSERT_TRUE(ExitNormally(app));
+            EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+        }
+    }
+}
