@@ -96,8 +96,12 @@ void CountdownStep(const SYSTEMTIME& now);     // one second off a running count
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Desktop panel drawing objects, freed at exit (desktop.cpp)
+// Desktop clock and calendar (desktop.cpp)
+extern HDC hdcComp;
 void FreeDesktopPanel();
+
+// Positioning window, dialog 132 (posdlg.cpp)
+INT_PTR CALLBACK PosDlgProc(HWND, UINT, WPARAM, LPARAM);
 
 // Sound (sound.cpp)
 extern bool isSoundReady;
