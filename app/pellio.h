@@ -98,6 +98,10 @@ LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Desktop clock and calendar (desktop.cpp)
 extern HDC hdcComp;
+void paintClockCalendar();                      // one-time set-up, first tick
+void PaintClock(int hour, int minute, int second);
+void PaintCalendar();
+void UpdateDesktopPanel(const SYSTEMTIME& now);  // the per-second step of a tick
 void FreeDesktopPanel();
 
 // Positioning window, dialog 132 (posdlg.cpp)

@@ -502,7 +502,7 @@ Image drawDial() {
     }
     for (int h = 1; h <= 12; h++) {
         double a = h * pi / 6;
-        drawNumber(img, h, c + 44 * std::sin(a), c - 44 * std::cos(a));
+        drawNumber(img, h, c + 40 * std::sin(a), c - 40 * std::cos(a));
     }
     return img;
 }
