@@ -530,6 +530,94 @@ bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeout
     }, timeoutMs);
 }
 
+bool ShotArea::Read(const std::string& png, int x, int y, int w, int h)
+{
+    POINT o = DesktopOrigin();
+    std::string out = png + ".area";
+    char geometry[64];
+    sprintf(geometry, "%dx%d+%d+%d", w, h, (int)(x + o.x), (int)(y + o.y));
+    if (RunUnix("convert " + ShellQuote(png) + " -crop " + geometry + " +repage -depth 8 rgb:" + ShellQuote(out)) != 0)
+        return false;
+    std::string rgb = ReadUnixFile(out);
+    DeleteFileA(ToWindowsPath(out).c_str());
+    if (rgb.size() != (size_t)w * h * 3)
+        return false;
+    left = x;
+    top = y;
+    width = w;
+    height = h;
+    px.resize((size_t)w * h);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = RGB((unsigned char)rgb[3 * i], (unsigned char)rgb[3 * i + 1], (unsigned char)rgb[3 * i + 2]);
+    return true;
+}
+
+int ShotArea::Count(int x0, int y0, int x1, int y1, COLORREF color) const
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            if (At(x, y) == color)
+                n++;
+    return n;
+}
+
+bool ShowsText(const ShotArea& area, int x, int y, const char* text, HFONT font, COLORREF ink, COLORREF paper)
+{
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE size;
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetTextColor(dc, ink);
+    SetBkColor(dc, paper);
+    SetBkMode(dc, OPAQUE);
+    TextOutA(dc, 0, 0, text, lstrlenA(text));
+    GdiFlush();
+    bool same = size.cx > 0 && bits != NULL;
+    const DWORD* p = (const DWORD*)bits;
+    for (int row = 0; same && row < size.cy; row++)
+        for (int col = 0; same && col < size.cx; col++) {
+            DWORD v = p[row * size.cx + col];
+            COLORREF expected = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+            same = area.At(x + col, y + row) == expected;
+        }
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, oldFont);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    return same;
+}
+
+bool MouseMove(int x, int y)
+{
+    POINT o = DesktopOrigin();
+    char cmd[128];
+    sprintf(cmd, "xdotool mousemove %d %d", (int)(x + o.x), (int)(y + o.y));
+    bool ok = RunUnix(cmd) == 0;
+    Sleep(100);
+    return ok;
+}
+
+bool MouseUp(int button)
+{
+    char cmd[128];
+    sprintf(cmd, "xdotool mousedown %d sleep 0.1 mouseup %d", button, button);
+    bool ok = RunUnix(cmd) == 0;
+    Sleep(150);
+    return ok;
+}
+
 bool FindTrayIcon(POINT* where)
 {
     // Wine's taskbar draws the notification icons itself, right-aligned,

@@ -141,6 +141,23 @@ bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 // goes to *seen.
 bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeoutMs = kWaitMs);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+bool MouseMove(int x, int y);                // screen coordinates, no button
+bool MouseUp(int button = 1);                // a press and release where the mouse is
+
+// A rectangle of a screenshot, read once; pixels at Windows screen coordinates.
+struct ShotArea {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<COLORREF> px;
+    bool Read(const std::string& png, int x, int y, int w, int h);
+    bool Inside(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    COLORREF At(int x, int y) const { return Inside(x, y) ? px[(y - top) * width + (x - left)] : CLR_INVALID; }
+    // Pixels of one colour in the rectangle [x0, x1) x [y0, y1).
+    int Count(int x0, int y0, int x1, int y1, COLORREF color) const;
+};
+
+// Whether the area shows `text` drawn at (x, y) as GDI draws it with `font`,
+// opaque in `ink` on `paper`: every pixel of the text's box must match.
+bool ShowsText(const ShotArea& area, int x, int y, const char* text, HFONT font, COLORREF ink, COLORREF paper);
 
 // Memory inside the process that owns a window, for messages whose
 // arguments point at structures.
