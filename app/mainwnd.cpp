@@ -95,9 +95,9 @@ BOOL InitInstance(HINSTANCE instance, int)
     return TRUE;
 }
 
-static HFONT CreateVerdana(int weight)
+static HFONT CreateVerdana(int weight, DWORD charset)
 {
-    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        FF_SWISS | DEFAULT_PITCH, "Verdana");
 }
@@ -181,8 +181,10 @@ static LRESULT OnCreate(HWND hWnd)
     InitCommonControls();
     AddTrayIcon();
     BuildPaths();
-    hFont = CreateVerdana(FW_NORMAL);
-    hMsgFont = CreateVerdana(FW_BOLD);
+    hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
+    // The desktop panel draws its windows-1251 texts with this font: a Cyrillic
+    // character set makes GDI read them so whatever the system's code page.
+    hMsgFont = CreateVerdana(FW_BOLD, RUSSIAN_CHARSET);
     CreateToolBar(hWnd);
     hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM,
                                      "Готово", hWnd, IDC_STATUSBAR);
