@@ -94,6 +94,8 @@ std::string Screenshot(const std::string& name);   // PNG in the work root; retu
 // The colour of one pixel of a screenshot, at Windows screen coordinates.
 bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+// The tooltip texts of the notification icons, as the shell holds them.
+std::vector<std::string> TrayTips();
 
 // Memory inside the process that owns a window, for messages whose
 // arguments point at structures.
