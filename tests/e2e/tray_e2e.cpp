@@ -1,8 +1,9 @@
 // The countdown timer and the screen-saver command of the running program,
 // chosen from its real tray menu, in real time.
-#include "alert_helpers.h"
+#include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <cstring>
 
 using namespace e2e;
@@ -53,7 +54,7 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
     app.WriteFile("pellix.ini", AlertIni());
     app.WriteFile("pellix.xml", ReminderWithoutId());
     ASSERT_TRUE(app.Start());
-    ASSERT_TRUE(WaitUntil(10000, [](void*) { return ProgramTip() == kTitle; }, NULL)) << "tooltip: " << ProgramTip();
+    ASSERT_SOON_EQ(ProgramTip(), std::string(kTitle));
 
     // "Таймер", then its "1 мин", the second item from the bottom.
     ASSERT_TRUE(OpenTrayMenu());
@@ -78,7 +79,7 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
     ASSERT_TRUE(alert) << "no timer alert within two minutes";
     after = ProgramTime(app.StatusBar());
     // The tooltip returns to the title with the alert.
-    ASSERT_TRUE(WaitUntil(5000, [](void*) { return ProgramTip() == kTitle; }, NULL));
+    ASSERT_SOON_EQ(ProgramTip(), std::string(kTitle));
     if (tips.back() != kTitle)
         tips.push_back(kTitle);
     Screenshot("tray-timer-alert");
@@ -104,19 +105,21 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
     HWND text = GetDlgItem(alert, IDC_ALERT_TEXT);
     GetClientRect(text, &rc);
     ClickWindow(text, rc.right / 2, rc.bottom / 2, 1, 2);
-    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", "Редактировать", 2000)) << "the timer alert opened an editor";
+    EXPECT_TRUE(Throughout([&] { return !FindWindowA("#32770", "Редактировать"); }, 2000))
+        << "the timer alert opened an editor";
     EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
 
     // Dragged away and closed, it moves no base position: the next alert
     // (the test of that reminder) opens at the old base.
     Drag(at.x + 60, at.y + 8, at.x + 260, at.y + 158);
-    ASSERT_NE(TopLeft(alert).x, 300) << "the alert did not move";
+    ASSERT_SOON_TRUE(TopLeft(alert).x != 300);
     PostMessageA(alert, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
     RECT row = ListItemRect(app.List(), 0);
     ClickWindow(app.List(), (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    ASSERT_SOON_TRUE(SendMessageA(app.List(), LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0);
     PostMessageA(app.Main(), WM_COMMAND, IDM_TEST, 0);
-    HWND test = WaitForAlert(app.Pid(), "Без номера", 10000);
+    HWND test = WaitForAlert(app.Pid(), "Без номера");
     ASSERT_TRUE(test);
     at = TopLeft(test);
     EXPECT_EQ(at.x, 300);
@@ -152,13 +155,14 @@ TEST(TrayCommands, ScreenSaverWaitsFiveSecondsThenTellsTheTopWindows)
     DWORD posted = GetTickCount();
     PostMessageA(app.Main(), WM_COMMAND, IDM_SCREENSAVER, 0);
     // While it waits the program answers nothing, so no tick runs either.
-    Sleep(300);
+    ASSERT_TRUE(Eventually([&] {
+        DWORD_PTR ignored = 0;
+        return !SendMessageTimeoutA(app.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 300, &ignored);
+    })) << "the program never stopped answering";
     DWORD_PTR answer = 0;
-    DWORD asked = GetTickCount();
     SendMessageTimeoutA(app.Main(), WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer);
     DWORD answered = GetTickCount();
     EXPECT_GE(answered - posted, 4900u) << "the program answered during its wait";
-    EXPECT_GE(answered - asked, 4000u);
 
     DWORD start = GetTickCount();
     while (!heardAt && GetTickCount() - start < 15000) {
