@@ -632,6 +632,38 @@ bool FindTrayIcon(POINT* where)
     return true;
 }
 
+// Wine's shell gives every notification icon a tooltip window of its own.
+std::vector<std::string> TrayTips()
+{
+    std::vector<std::string> tips;
+    HWND tray = FindWindowA("Shell_TrayWnd", NULL);
+    if (!tray)
+        return tips;
+    DWORD shell = 0;
+    GetWindowThreadProcessId(tray, &shell);
+    for (HWND tip : TopWindows(shell, "tooltips_class32")) {
+        if (Send(tip, TTM_GETTOOLCOUNT, 0, 0) < 1)
+            continue;
+        const size_t textSize = 1024;
+        RemoteBuffer remote(tip, sizeof(TTTOOLINFOA) + textSize);
+        if (!remote.Ok())
+            continue;
+        TTTOOLINFOA info = {};
+        info.cbSize = sizeof info;
+        info.lpszText = remote.At(sizeof info);
+        char zero = 0;
+        remote.Write(0, &info, sizeof info);
+        remote.Write(sizeof info, &zero, 1);
+        if (!Send(tip, TTM_ENUMTOOLSA, 0, remote.Address()))
+            continue;
+        char text[textSize] = "";
+        remote.Read(sizeof info, text, textSize);
+        text[textSize - 1] = 0;
+        tips.push_back(text);
+    }
+    return tips;
+}
+
 PellioApp::PellioApp(const std::string& name)
 {
     dir = WorkRoot() + "/" + name;

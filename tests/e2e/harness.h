@@ -141,6 +141,8 @@ bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 // goes to *seen.
 bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeoutMs = kWaitMs);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+// The tooltip texts of the notification icons, as the shell holds them.
+std::vector<std::string> TrayTips();
 bool MouseMove(int x, int y);                // screen coordinates, no button
 bool MouseUp(int button = 1);                // a press and release where the mouse is
 
