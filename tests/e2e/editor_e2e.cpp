@@ -34,20 +34,6 @@ SYSTEMTIME PickerDate(HWND picker)
     return st;
 }
 
-// Clicks the middle of a control of the dialog.
-void ClickControl(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    RECT rc;
-    GetClientRect(control, &rc);
-    ClickWindow(control, rc.right / 2, rc.bottom / 2);
-}
-
-bool Checked(HWND dialog, int id)
-{
-    return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 HWND WaitEditor(DWORD pid, const char* title)
 {
     return WaitForWindow(pid, "#32770", title, 8000);
@@ -131,52 +117,6 @@ const Control kControls[26] = {
     { -1, "static", "Звук:", 7, 147, 19, 8, kLabel },
 };
 
-// Reads a DLGTEMPLATEEX as stored in the program's resources.
-class TemplateReader {
-public:
-    explicit TemplateReader(const BYTE* data) : p(data) {}
-    WORD Word() { WORD v; memcpy(&v, p, 2); p += 2; return v; }
-    DWORD Dword() { DWORD v; memcpy(&v, p, 4); p += 4; return v; }
-    short Short() { return (short)Word(); }
-    std::string Text()
-    {
-        std::wstring w;
-        for (WORD c; (c = Word()) != 0;)
-            w += (wchar_t)c;
-        char out[512] = "";
-        WideCharToMultiByte(1251, 0, w.c_str(), -1, out, sizeof out, NULL, NULL);
-        return out;
-    }
-    // A name or an ordinal; the ordinals of the system classes as their names.
-    std::string NameOrOrdinal()
-    {
-        WORD first;
-        memcpy(&first, p, 2);
-        if (first == 0xFFFF) {
-            p += 2;
-            switch (WORD ordinal = Word()) {
-            case 0x80: return "button";
-            case 0x81: return "edit";
-            case 0x82: return "static";
-            case 0x85: return "combobox";
-            default: return "#" + std::to_string(ordinal);
-            }
-        }
-        return Text();
-    }
-    std::string ClassName()
-    {
-        std::string name = NameOrOrdinal();
-        for (char& c : name)
-            c = (char)tolower((unsigned char)c);
-        return name;
-    }
-    void AlignDword(const BYTE* base) { p = base + ((p - base + 3) & ~(size_t)3); }
-
-private:
-    const BYTE* p;
-};
-
 BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam)
 {
     ((std::vector<HWND>*)lParam)->push_back(hWnd);
@@ -220,7 +160,7 @@ TEST(Editor, TemplateAsStoredInTheProgram)
     const BYTE* base = (const BYTE*)LockResource(LoadResource(module, res));
     ASSERT_TRUE(base);
 
-    TemplateReader t(base);
+    DialogTemplateReader t(base);
     EXPECT_EQ(t.Word(), 1);        // DIALOGEX
     EXPECT_EQ(t.Word(), 0xFFFF);
     t.Dword();                     // help id

@@ -4,6 +4,8 @@
 #define PELLIO_E2E_HARNESS_H
 
 #include <windows.h>
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,7 @@ bool Click(int x, int y, int button = 1, int count = 1);
 bool ClickWindow(HWND hWnd, int clientX, int clientY, int button = 1, int count = 1);
 bool Drag(int fromX, int fromY, int toX, int toY);   // button 1, screen coordinates
 bool Keys(const std::string& keys);          // xdotool key names: "Return", "alt+F4"
-bool TypeText(const std::string& text);      // plain ASCII text
+bool TypeText(const std::string& text, int delayMs = 60);   // plain ASCII text
 std::string Screenshot(const std::string& name);   // PNG in the work root; returns its path
 // The colour of one pixel of a screenshot, at Windows screen coordinates.
 bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
@@ -133,6 +135,58 @@ private:
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);
+
+// Dialog controls of another process: a click in the middle of one, the
+// check mark of a box, and the wait for a window to go.
+void ClickControl(HWND dialog, int id);
+bool Checked(HWND dialog, int id);
+bool WaitClosed(HWND hWnd, DWORD timeoutMs);
+
+// Reads a DLGTEMPLATEEX as stored in the program's resources.
+class DialogTemplateReader {
+public:
+    explicit DialogTemplateReader(const BYTE* data) : p(data) {}
+    WORD Word() { WORD v; memcpy(&v, p, 2); p += 2; return v; }
+    DWORD Dword() { DWORD v; memcpy(&v, p, 4); p += 4; return v; }
+    short Short() { return (short)Word(); }
+    std::string Text()
+    {
+        std::wstring w;
+        for (WORD c; (c = Word()) != 0;)
+            w += (wchar_t)c;
+        char out[512] = "";
+        WideCharToMultiByte(1251, 0, w.c_str(), -1, out, sizeof out, NULL, NULL);
+        return out;
+    }
+    // A name or an ordinal; the ordinals of the system classes as their names.
+    std::string NameOrOrdinal()
+    {
+        WORD first;
+        memcpy(&first, p, 2);
+        if (first == 0xFFFF) {
+            p += 2;
+            switch (WORD ordinal = Word()) {
+            case 0x80: return "button";
+            case 0x81: return "edit";
+            case 0x82: return "static";
+            case 0x85: return "combobox";
+            default: return "#" + std::to_string(ordinal);
+            }
+        }
+        return Text();
+    }
+    std::string ClassName()
+    {
+        std::string name = NameOrOrdinal();
+        for (char& c : name)
+            c = (char)tolower((unsigned char)c);
+        return name;
+    }
+    void AlignDword(const BYTE* base) { p = base + ((p - base + 3) & ~(size_t)3); }
+
+private:
+    const BYTE* p;
+};
 
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they
