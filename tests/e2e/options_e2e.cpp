@@ -4,6 +4,7 @@
 #include "harness.h"
 #include "resource.h"
 #include <commctrl.h>
+#include <sddl.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -177,6 +178,52 @@ class Autostart : public ::testing::Test {
 protected:
     void SetUp() override { DeleteRunValue(); }
     void TearDown() override { DeleteRunValue(); }
+};
+
+// The machine-wide Run key readable but closed for writing, as it is for a
+// user without administrator rights; its own rights come back afterwards.
+class ClosedRunKey : public Autostart {
+protected:
+    void SetUp() override
+    {
+        Autostart::SetUp();
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, READ_CONTROL, &key));
+        DWORD size = sizeof saved;
+        ASSERT_EQ(ERROR_SUCCESS, RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved, &size));
+        RegCloseKey(key);
+        haveSaved = true;
+    }
+
+    void TearDown() override
+    {
+        if (haveSaved)
+            SetRights(saved);
+        Autostart::TearDown();
+    }
+
+    void Close()
+    {
+        PSECURITY_DESCRIPTOR sd = NULL;
+        // Everyone may read it and change its rights back, nothing more.
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;0x60019;;;WD)", SDDL_REVISION_1,
+                                                                         &sd, NULL));
+        SetRights(sd);
+        LocalFree(sd);
+        HKEY probe;
+        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &probe));
+    }
+
+    static void SetRights(PSECURITY_DESCRIPTOR sd)
+    {
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, WRITE_DAC, &key));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd));
+        RegCloseKey(key);
+    }
+
+    alignas(8) BYTE saved[4096];
+    bool haveSaved = false;
 };
 
 }  // namespace
@@ -552,4 +599,40 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
     EXPECT_EQ(IniText(app, "BmpLeft"), std::to_string(target.x - 10));
     EXPECT_EQ(IniText(app, "BmpTop"), std::to_string(target.y - 10));
     EXPECT_EQ(IniText(app, "ShowClock"), "0");
+}
+
+// A change the registry refuses is told in one message box, and the box
+// shows the value as it really is.
+TEST_F(ClosedRunKey, RefusedChangeIsToldAndNotPretended)
+{
+    PellioApp app("options_autostart_closed");
+    const std::string quoted = "\"" + ToWindowsPath(app.Path("Pellio.exe")) + "\"" + '\0';
+    SetRunValue(quoted);
+    Close();
+    ASSERT_TRUE(app.Start());
+
+    HWND dialog = OpenSettings(app);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(Checked(dialog, IDC_OPT_RUNONSTART)) << "reading needs no write rights";
+    ClickControl(dialog, IDC_OPT_RUNONSTART);
+    ClickControl(dialog, IDOK);
+    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, 8000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)),
+              "Не удалось выключить запуск при старте системы: для этого нужны права администратора.");
+    EXPECT_TRUE(Checked(dialog, IDC_OPT_RUNONSTART));
+    Keys("Return");
+    ASSERT_TRUE(WaitClosed(box, 5000));
+    ASSERT_TRUE(WaitClosed(dialog, 5000));
+    EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "one message only";
+    EXPECT_EQ(QueryRunValue().data, quoted);
+
+    dialog = OpenSettings(app);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(Checked(dialog, IDC_OPT_RUNONSTART));
+    Keys("Escape");
+    ASSERT_TRUE(WaitClosed(dialog, 5000));
+    ExitApp(app);
+    EXPECT_EQ(IniText(app, "RunOnStart"), "1");
 }
