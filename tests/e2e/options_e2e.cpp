@@ -64,14 +64,6 @@ HWND OpenSettings(PellioApp& app)
     return WaitForWindow(app.Pid(), "#32770", "Настройки", 8000);
 }
 
-void ExitApp(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-}
-
 std::string IniText(const PellioApp& app, const char* key)
 {
     char text[1024] = "";
@@ -230,51 +222,48 @@ protected:
 
 TEST(OptionsDialog, TemplateAsStoredInTheProgram)
 {
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(IDD_OPTIONS, &t));
+    EXPECT_EQ(t.version, 1);       // DIALOGEX
+    EXPECT_EQ(t.signature, 0xFFFF);
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(t.style, 0x80C800C0u);
+    ASSERT_EQ(t.items.size(), 16u);
+    EXPECT_EQ(t.x, 0);
+    EXPECT_EQ(t.y, 0);
+    EXPECT_EQ(t.cx, 171);
+    EXPECT_EQ(t.cy, 188);
+    EXPECT_EQ(t.menu, "");
+    EXPECT_EQ(t.className, "");
+    EXPECT_EQ(t.title, "Настройки");
+    EXPECT_EQ(t.points, 8);
+    EXPECT_EQ(t.weight, 400);
+    EXPECT_EQ(t.italic, 0);
+    EXPECT_EQ(t.charset, 204);
+    EXPECT_EQ(t.face, "Verdana");
+    for (size_t i = 0; i < t.items.size(); i++) {
+        const Control& k = kControls[i];
+        const DialogItem& item = t.items[i];
+        SCOPED_TRACE(k.text);
+        SCOPED_TRACE(k.id);
+        EXPECT_EQ(item.exStyle, 0u);
+        EXPECT_EQ(item.style, k.style);
+        EXPECT_EQ(item.x, k.x);
+        EXPECT_EQ(item.y, k.y);
+        EXPECT_EQ(item.cx, k.w);
+        EXPECT_EQ(item.cy, k.h);
+        EXPECT_EQ((int)item.id, k.id);
+        EXPECT_EQ(item.className, k.className);
+        EXPECT_EQ(item.text, k.text);
+        EXPECT_EQ(item.extraBytes, 0);   // no creation data
+    }
+
+    // Russian, and the picture it names is 23 x 25 pixels of 8 bits.
     std::string exe = ToWindowsPath(ProgramDir() + "/Pellio.exe");
     HMODULE module = LoadLibraryExA(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(module) << exe;
-    HRSRC res = FindResourceExA(module, (LPCSTR)RT_DIALOG, MAKEINTRESOURCEA(IDD_OPTIONS),
-                                MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
-    ASSERT_TRUE(res) << "no Russian template 131";
-    const BYTE* base = (const BYTE*)LockResource(LoadResource(module, res));
-    ASSERT_TRUE(base);
-
-    DialogTemplateReader t(base);
-    EXPECT_EQ(t.Word(), 1);        // DIALOGEX
-    EXPECT_EQ(t.Word(), 0xFFFF);
-    t.Dword();                     // help id
-    EXPECT_EQ(t.Dword(), 0u);      // extended style
-    EXPECT_EQ(t.Dword(), 0x80C800C0u);
-    EXPECT_EQ(t.Word(), 16);
-    EXPECT_EQ(t.Short(), 0);
-    EXPECT_EQ(t.Short(), 0);
-    EXPECT_EQ(t.Short(), 171);
-    EXPECT_EQ(t.Short(), 188);
-    EXPECT_EQ(t.NameOrOrdinal(), "");   // no menu
-    EXPECT_EQ(t.NameOrOrdinal(), "");   // the dialog class
-    EXPECT_EQ(t.Text(), "Настройки");
-    EXPECT_EQ(t.Word(), 8);        // points
-    EXPECT_EQ(t.Word(), 400);      // weight
-    EXPECT_EQ(t.Word(), 204 << 8); // not italic, Cyrillic
-    EXPECT_EQ(t.Text(), "Verdana");
-    for (const Control& k : kControls) {
-        SCOPED_TRACE(k.text);
-        SCOPED_TRACE(k.id);
-        t.AlignDword(base);
-        t.Dword();                 // help id
-        EXPECT_EQ(t.Dword(), 0u);  // extended style
-        EXPECT_EQ(t.Dword(), k.style);
-        EXPECT_EQ(t.Short(), k.x);
-        EXPECT_EQ(t.Short(), k.y);
-        EXPECT_EQ(t.Short(), k.w);
-        EXPECT_EQ(t.Short(), k.h);
-        EXPECT_EQ((int)t.Dword(), k.id);
-        EXPECT_EQ(t.ClassName(), k.className);
-        EXPECT_EQ(t.NameOrOrdinal(), k.text);
-        EXPECT_EQ(t.Word(), 0);    // no creation data
-    }
-
-    // The picture the template names: 23 x 25 pixels, 8 bits each.
+    EXPECT_TRUE(FindResourceExA(module, (LPCSTR)RT_DIALOG, MAKEINTRESOURCEA(IDD_OPTIONS),
+                                MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)));
     HBITMAP handle = (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(IDB_DRAGHANDLE), IMAGE_BITMAP, 0, 0,
                                          LR_CREATEDIBSECTION);
     ASSERT_TRUE(handle);
@@ -360,7 +349,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
         // No question came up, and the main window stays.
         EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty());
         EXPECT_TRUE(IsWindowVisible(main));
-        ExitApp(app);
+        ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(IniText(app, "Volume"), c.volume);
         for (int i = 0; i < 6; i++)
             EXPECT_EQ(IniText(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
@@ -372,7 +361,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
         ASSERT_TRUE(dialog);
         Keys("Return");
         ASSERT_TRUE(WaitClosed(dialog, 5000));
-        ExitApp(app);
+        ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(IniText(app, "Volume"), std::to_string(c.shown));
         for (int i = 0; i < 6; i++)
             EXPECT_EQ(IniText(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
@@ -412,7 +401,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
     EXPECT_FALSE(IsWindowVisible(main));
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "no question";
     EXPECT_TRUE(app.Running());
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 
     EXPECT_EQ(IniText(app, "ShowClock"), "1");
     EXPECT_EQ(IniText(app, "PlaySound"), "1");
@@ -429,7 +418,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
     while (IsWindowVisible(app.Main()) && GetTickCount() - start < 10000)
         Sleep(50);
     EXPECT_FALSE(IsWindowVisible(app.Main()));
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST_F(Autostart, WrittenOnlyWhenTheBoxChanged)
@@ -473,7 +462,7 @@ TEST_F(Autostart, WrittenOnlyWhenTheBoxChanged)
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     EXPECT_EQ(QueryRunValue().status, ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "no message";
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniText(app, "RunOnStart"), "0");
 }
 
@@ -544,7 +533,7 @@ TEST(OptionsDialog, SoundPathAndPicker)
     ASSERT_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), typed);
     ClickControl(dialog, IDOK);
     ASSERT_TRUE(WaitClosed(dialog, 5000));
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniText(app, "Sound"), typed.substr(0, 258));
 }
 
@@ -595,7 +584,7 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
     // Dropped settings: the new place stays, the clock stays off.
     Keys("Escape");
     ASSERT_TRUE(WaitClosed(dialog, 5000));
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniText(app, "BmpLeft"), std::to_string(target.x - 10));
     EXPECT_EQ(IniText(app, "BmpTop"), std::to_string(target.y - 10));
     EXPECT_EQ(IniText(app, "ShowClock"), "0");
@@ -633,6 +622,6 @@ TEST_F(ClosedRunKey, RefusedChangeIsToldAndNotPretended)
     EXPECT_TRUE(Checked(dialog, IDC_OPT_RUNONSTART));
     Keys("Escape");
     ASSERT_TRUE(WaitClosed(dialog, 5000));
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniText(app, "RunOnStart"), "1");
 }
