@@ -104,6 +104,10 @@ void PaintCalendar();
 void UpdateDesktopPanel(const SYSTEMTIME& now);  // the per-second step of a tick
 void FreeDesktopPanel();
 
+// One copy per folder (instance.cpp)
+bool AnotherCopyRunsHere();      // true: the copy already running was brought forward
+void MarkThisCopy(HWND hWnd);    // lets a later start of this folder find hWnd
+
 // Positioning window, dialog 132 (posdlg.cpp)
 INT_PTR CALLBACK PosDlgProc(HWND, UINT, WPARAM, LPARAM);
 

@@ -90,7 +90,8 @@ function(pellio_win_test name)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fmod> $<TARGET_FILE_DIR:${name}>)
   endif()
-  add_test(NAME win.${name} COMMAND ${name})
+  # Shuffled, so that no test leans on one run before it.
+  add_test(NAME win.${name} COMMAND ${name} --gtest_shuffle)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
