@@ -776,6 +776,11 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
     if (!waitReady)
         return process != NULL;
+    return process != NULL && WaitReady();
+}
+
+bool PellioApp::WaitReady()
+{
     // The window exists from the start of its creation; the program is ready
     // once its thread runs the message loop and so answers a sent message.
     // (Creation itself answers sent messages while it talks to the shell
@@ -785,12 +790,11 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
         DWORD_PTR answer = 0;
         if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000) &&
             SendMessageTimeoutA(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
-            break;
+            return true;
         if (!IsWindow(mainWnd) || GetTickCount() - start > 30000)
             return false;
         Sleep(50);
     }
-    return process != NULL;
 }
 
 bool PellioApp::Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }

@@ -74,6 +74,8 @@ public:
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
+    // Waits until the main window's children exist and its message loop runs.
+    bool WaitReady();
     HWND Main() const { return mainWnd; }
     DWORD Pid() const { return pid; }
     bool Running() const;
