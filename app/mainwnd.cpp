@@ -70,9 +70,12 @@ BOOL InitInstance(HINSTANCE instance, int)
     return TRUE;
 }
 
+// Cyrillic character set: GDI reads the bytes of the ANSI text calls in the
+// font's character set, and on a system whose locale is not Russian it keeps
+// the system's code page even where the process has 1251.
 static HFONT CreateVerdana(int weight)
 {
-    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        FF_SWISS | DEFAULT_PITCH, "Verdana");
 }

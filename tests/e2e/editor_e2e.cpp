@@ -424,7 +424,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     ASSERT_TRUE(editor);
     timeEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_TIME), NULL, "Edit", NULL);
     periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
-    SendMessageA(timeEdit, WM_SETTEXT, 0, (LPARAM)"при запуске");
+    SetText(timeEdit, "при запуске");
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
     Keys("Down");
@@ -617,7 +617,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
     if (!name)
         name = GetDlgItem(picker, 0x480);
     ASSERT_TRUE(name);
-    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    SetText(name, chosen);
     ClickControl(picker, IDOK);
     for (int i = 0; i < 50 && IsWindow(picker); i++)
         Sleep(100);
