@@ -192,7 +192,7 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
             PostMessageA(alert, WM_COMMAND, IDOK, 0);
             for (int i = 0; i < 100 && IsWindowVisible(alert); i++)
                 Sleep(50);
-            ASSERT_TRUE(ExitNormally(app));
+            ASSERT_TRUE(ExitProgram(app));
             EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         }
     }
