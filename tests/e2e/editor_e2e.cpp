@@ -648,5 +648,6 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
                                 std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
     EXPECT_SOON_FALSE(ListChecked(app.List(), 0));
+    CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));
 }

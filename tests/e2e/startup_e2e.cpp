@@ -11,13 +11,6 @@ namespace {
 
 const char kCaption[] = "Pellio                                      ";
 
-bool ExitNormally(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    return app.WaitExit(15000, &code) && code == 0;
-}
-
 int IniInt(const PellioApp& app, const char* key)
 {
     return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
@@ -58,8 +51,8 @@ TEST(StartUp, OneCopyPerFolder)
     EXPECT_TRUE(WaitUntil(5000, Shown, other.Main()));
     EXPECT_FALSE(IsWindowVisible(first.Main()));
 
-    EXPECT_TRUE(ExitNormally(other));
-    EXPECT_TRUE(ExitNormally(first));
+    EXPECT_TRUE(ExitProgram(other));
+    EXPECT_TRUE(ExitProgram(first));
 }
 
 // A saved place that no monitor shows any more is brought into the work
@@ -91,7 +84,7 @@ TEST(StartUp, WindowOffEveryMonitorComesBack)
         EXPECT_EQ(rc.top, c.placed.top);
         EXPECT_EQ(rc.right, c.placed.right);
         EXPECT_EQ(rc.bottom, c.placed.bottom);
-        ASSERT_TRUE(ExitNormally(app));
+        ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(IniInt(app, "WndX"), c.placed.left);
         EXPECT_EQ(IniInt(app, "WndY"), c.placed.top);
         EXPECT_EQ(IniInt(app, "Wndcx"), 600);
@@ -115,7 +108,7 @@ TEST(StartUp, FolderTooLongForTheFilesIsTold)
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil(10000, [](void* h) { return !IsWindow((HWND)h); }, box));
     EXPECT_EQ(ListRowCount(app.List()), 0);
-    ASSERT_TRUE(ExitNormally(app));
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_FALSE(app.FileExists("pellix.ini"));
     EXPECT_FALSE(app.FileExists("pellix.xml"));
 }
