@@ -63,28 +63,41 @@ void DeleteRunValue()
     }
 }
 
-// Runs first: nothing has read the settings yet.
+// The globals as the program starts, taken while the test program starts,
+// before any test (tests run in any order) has read a settings file.
+struct StartValues {
+    bool showClock, playSound, runOnStart, hideOnRun, hideOnClose, noActivate;
+    int volume;
+    std::string sound;
+    COLORREF colorNotActive, colorToday;
+    int wndX, wndY, wndCx, wndCy, msgLeft, msgTop, bmpLeft, bmpTop;
+    size_t columns;
+};
+const StartValues kStart = { bShowClock, bPlaySound, bRunOnStart, bHideOnRun, bHideOnClose, bNoActivate,
+                             volume, szSoundFileName, cfColorNotActive, cfColorToday, WndX, WndY, Wndcx, Wndcy,
+                             msgLeft, msgTop, BmpLeft, BmpTop, vColWidth.size() };
+
 TEST(SettingsGlobals, HoldTheirInitialValuesBeforeTheFileIsRead)
 {
-    EXPECT_FALSE(bShowClock);
-    EXPECT_FALSE(bPlaySound);
-    EXPECT_EQ(200, volume);
-    EXPECT_STREQ("", szSoundFileName);
-    EXPECT_FALSE(bRunOnStart);
-    EXPECT_FALSE(bHideOnRun);
-    EXPECT_FALSE(bHideOnClose);
-    EXPECT_FALSE(bNoActivate);
-    EXPECT_EQ(0u, cfColorNotActive);
-    EXPECT_EQ(0u, cfColorToday);
-    EXPECT_EQ(0, WndX);
-    EXPECT_EQ(0, WndY);
-    EXPECT_EQ(0, Wndcx);
-    EXPECT_EQ(0, Wndcy);
-    EXPECT_EQ(0, msgLeft);
-    EXPECT_EQ(0, msgTop);
-    EXPECT_EQ(800, BmpLeft);
-    EXPECT_EQ(20, BmpTop);
-    EXPECT_TRUE(vColWidth.empty());
+    EXPECT_FALSE(kStart.showClock);
+    EXPECT_FALSE(kStart.playSound);
+    EXPECT_EQ(200, kStart.volume);
+    EXPECT_EQ("", kStart.sound);
+    EXPECT_FALSE(kStart.runOnStart);
+    EXPECT_FALSE(kStart.hideOnRun);
+    EXPECT_FALSE(kStart.hideOnClose);
+    EXPECT_FALSE(kStart.noActivate);
+    EXPECT_EQ(0u, kStart.colorNotActive);
+    EXPECT_EQ(0u, kStart.colorToday);
+    EXPECT_EQ(0, kStart.wndX);
+    EXPECT_EQ(0, kStart.wndY);
+    EXPECT_EQ(0, kStart.wndCx);
+    EXPECT_EQ(0, kStart.wndCy);
+    EXPECT_EQ(0, kStart.msgLeft);
+    EXPECT_EQ(0, kStart.msgTop);
+    EXPECT_EQ(800, kStart.bmpLeft);
+    EXPECT_EQ(20, kStart.bmpTop);
+    EXPECT_EQ(0u, kStart.columns);
 }
 
 class Settings : public ::testing::Test {
