@@ -63,41 +63,52 @@ void DeleteRunValue()
     }
 }
 
-// The globals as the program starts, taken while the test program starts,
-// before any test (tests run in any order) has read a settings file.
-struct StartValues {
+// The globals as they stand before any test reads a settings file: taken
+// by a global environment, which runs before every test in any order.
+struct InitialSettings {
     bool showClock, playSound, runOnStart, hideOnRun, hideOnClose, noActivate;
     int volume;
-    std::string sound;
+    char soundFileName[MAX_PATH];
     COLORREF colorNotActive, colorToday;
     int wndX, wndY, wndCx, wndCy, msgLeft, msgTop, bmpLeft, bmpTop;
-    size_t columns;
+    bool noColumnWidths;
 };
-const StartValues kStart = { bShowClock, bPlaySound, bRunOnStart, bHideOnRun, bHideOnClose, bNoActivate,
-                             volume, szSoundFileName, cfColorNotActive, cfColorToday, WndX, WndY, Wndcx, Wndcy,
-                             msgLeft, msgTop, BmpLeft, BmpTop, vColWidth.size() };
+InitialSettings initial;
+
+class InitialSettingsTaker : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        initial = { bShowClock, bPlaySound, bRunOnStart, bHideOnRun, bHideOnClose, bNoActivate,
+                    volume, {}, cfColorNotActive, cfColorToday,
+                    WndX, WndY, Wndcx, Wndcy, msgLeft, msgTop, BmpLeft, BmpTop, vColWidth.empty() };
+        lstrcpynA(initial.soundFileName, szSoundFileName, MAX_PATH);
+    }
+};
+::testing::Environment* const initialSettingsTaker =
+    ::testing::AddGlobalTestEnvironment(new InitialSettingsTaker);
 
 TEST(SettingsGlobals, HoldTheirInitialValuesBeforeTheFileIsRead)
 {
-    EXPECT_FALSE(kStart.showClock);
-    EXPECT_FALSE(kStart.playSound);
-    EXPECT_EQ(200, kStart.volume);
-    EXPECT_EQ("", kStart.sound);
-    EXPECT_FALSE(kStart.runOnStart);
-    EXPECT_FALSE(kStart.hideOnRun);
-    EXPECT_FALSE(kStart.hideOnClose);
-    EXPECT_FALSE(kStart.noActivate);
-    EXPECT_EQ(0u, kStart.colorNotActive);
-    EXPECT_EQ(0u, kStart.colorToday);
-    EXPECT_EQ(0, kStart.wndX);
-    EXPECT_EQ(0, kStart.wndY);
-    EXPECT_EQ(0, kStart.wndCx);
-    EXPECT_EQ(0, kStart.wndCy);
-    EXPECT_EQ(0, kStart.msgLeft);
-    EXPECT_EQ(0, kStart.msgTop);
-    EXPECT_EQ(800, kStart.bmpLeft);
-    EXPECT_EQ(20, kStart.bmpTop);
-    EXPECT_EQ(0u, kStart.columns);
+    EXPECT_FALSE(initial.showClock);
+    EXPECT_FALSE(initial.playSound);
+    EXPECT_EQ(200, initial.volume);
+    EXPECT_STREQ("", initial.soundFileName);
+    EXPECT_FALSE(initial.runOnStart);
+    EXPECT_FALSE(initial.hideOnRun);
+    EXPECT_FALSE(initial.hideOnClose);
+    EXPECT_FALSE(initial.noActivate);
+    EXPECT_EQ(0u, initial.colorNotActive);
+    EXPECT_EQ(0u, initial.colorToday);
+    EXPECT_EQ(0, initial.wndX);
+    EXPECT_EQ(0, initial.wndY);
+    EXPECT_EQ(0, initial.wndCx);
+    EXPECT_EQ(0, initial.wndCy);
+    EXPECT_EQ(0, initial.msgLeft);
+    EXPECT_EQ(0, initial.msgTop);
+    EXPECT_EQ(800, initial.bmpLeft);
+    EXPECT_EQ(20, initial.bmpTop);
+    EXPECT_TRUE(initial.noColumnWidths);
 }
 
 class Settings : public ::testing::Test {
