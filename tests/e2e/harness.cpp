@@ -637,18 +637,14 @@ bool MouseMove(int x, int y)
     POINT o = DesktopOrigin();
     char cmd[128];
     sprintf(cmd, "xdotool mousemove %d %d", (int)(x + o.x), (int)(y + o.y));
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(100);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool MouseUp(int button)
 {
     char cmd[128];
     sprintf(cmd, "xdotool mousedown %d sleep 0.1 mouseup %d", button, button);
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool FindTrayIcon(POINT* where)
