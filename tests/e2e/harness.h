@@ -116,6 +116,8 @@ private:
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);
+// A list row clicked in its middle, away from its check box.
+void ClickListRow(HWND list, int row);
 
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they
@@ -131,6 +133,10 @@ std::string RemFile(const std::string& remElements);
 // Files
 std::string ReadUnixFile(const std::string& path);
 void WriteUnixFile(const std::string& path, const std::string& bytes);
+// A file's last write time in 100 ns steps since 1601 (FILETIME); 0 when the
+// file is missing.
+unsigned long long FileWriteTime(const std::string& path);
+bool SetFileWriteTime(const std::string& path, unsigned long long time);
 
 }  // namespace e2e
 
