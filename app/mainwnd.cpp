@@ -61,12 +61,18 @@ BOOL InitInstance(HINSTANCE instance, int)
                                 0, 0, 0, 0, NULL, NULL, instance, NULL);
     if (!hWnd)
         return FALSE;
-    SetWindowPos(hWnd, HWND_TOP, WndX, WndY, Wndcx, Wndcy, SWP_HIDEWINDOW);
-    // A user who starts the program sees its window unless they asked to start hidden.
-    if (!bHideOnRun) {
-        ShowWindow(hWnd, SW_SHOW);
+    // A user who starts the program sees its window unless they asked to
+    // start hidden; placing and showing it in one step saves a round of
+    // window management.
+    if (bHideOnRun) {
+        SetWindowPos(hWnd, HWND_TOP, WndX, WndY, Wndcx, Wndcy, SWP_HIDEWINDOW);
+    } else {
+        SetWindowPos(hWnd, HWND_TOP, WndX, WndY, Wndcx, Wndcy, SWP_SHOWWINDOW);
         SetForegroundWindow(hWnd);
     }
+    // The tray icon is a round trip to the shell's process; the window does
+    // not wait for it.
+    AddTrayIcon();
     return TRUE;
 }
 
@@ -130,7 +136,6 @@ static LRESULT OnCreate(HWND hWnd)
 {
     hMainWnd = hWnd;
     InitCommonControls();
-    AddTrayIcon();
     BuildPaths();
     hFont = CreateVerdana(FW_NORMAL);
     hMsgFont = CreateVerdana(FW_BOLD);
