@@ -75,6 +75,9 @@ void OnTimer()
 {
     SYSTEMTIME st;
     GetLocalTime(&st);
+    if (State == Starting)
+        paintClockCalendar();
+    UpdateDesktopPanel(st);
     CountdownStep(st);
     TickClock clock = ClockOf(st, State);
     for (size_t i = 0; i < rems.size(); i++) {
