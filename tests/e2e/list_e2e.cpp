@@ -334,7 +334,7 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
     EXPECT_TRUE(WaitUntil(5000, StoredNow, &stored));
     EXPECT_GT(FileWriteTime(app.Path("pellix.xml")), kOldTime);
     EXPECT_TRUE(ListChecked(list, 1));
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(ReminderList, DoubleClickOnEmptyPartOpensEditorForNewReminder)
