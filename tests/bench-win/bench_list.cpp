@@ -199,7 +199,7 @@ int main(int argc, char** argv)
         // start of each warms the caches and is not counted.
         // A very slow program gets fewer runs: at least one, then as many
         // as fit into a minute.
-        int starts = count >= 10000 ? 5 : 7;
+        int starts = count >= 10000 ? 5 : 11;
         std::vector<double> pellioTimes, minTimes;
         double begun = Now();
         for (int i = 0; i <= starts && (i < 2 || Now() - begun < 60000); i++) {
