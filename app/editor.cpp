@@ -139,7 +139,7 @@ static BOOL OnInitDialog(HWND hDlg)
 // The file picker's library is loaded at its first use, not with the
 // program: a start has no need of it and under Wine every library loaded
 // makes the start longer.
-static BOOL OpenFilePicker(OPENFILENAMEA* ofn)
+BOOL OpenFilePicker(OPENFILENAMEA* ofn)
 {
     typedef BOOL(WINAPI * Picker)(OPENFILENAMEA*);
     static Picker picker;
