@@ -85,13 +85,16 @@ BOOL InitInstance(HINSTANCE instance, int)
     if (!hWnd)
         return FALSE;
     PlaceRect place = PlaceOnScreen({ WndX, WndY, WndX + Wndcx, WndY + Wndcy });
-    SetWindowPos(hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_HIDEWINDOW);
-    // A user who starts the program sees its window unless they asked to start hidden.
-    if (!bHideOnRun) {
-        ShowWindow(hWnd, SW_SHOW);
+    // A user who starts the program sees its window unless they asked to
+    // start hidden; placing and showing it in one step saves a round of
+    // window management.
+    UINT show = bHideOnRun ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
+    SetWindowPos(hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, show);
+    if (!bHideOnRun)
         SetForegroundWindow(hWnd);
-    }
+    // The tray icon is a round trip to the shell's process; the window does
+    // not wait for it.
+    AddTrayIcon();
     return TRUE;
 }
 
@@ -179,7 +182,6 @@ static LRESULT OnCreate(HWND hWnd)
 {
     hMainWnd = hWnd;
     InitCommonControls();
-    AddTrayIcon();
     BuildPaths();
     hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
     // The desktop panel draws its windows-1251 texts with this font: a Cyrillic

@@ -82,6 +82,8 @@ bool TranslateAlertEscape(const MSG* msg);
 extern int EditIndex;
 INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 void CenterWindow(HWND hWnd);
+// GetOpenFileNameA, its library loaded at the first use.
+BOOL OpenFilePicker(struct tagOFNA* ofn);
 
 // Settings dialog (options.cpp)
 INT_PTR CALLBACK OptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -65,6 +65,28 @@ void WriteUnixFile(const std::string& path, const std::string& bytes)
     CloseHandle(h);
 }
 
+unsigned long long FileWriteTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(ToWindowsPath(path).c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return ((unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool SetFileWriteTime(const std::string& path, unsigned long long time)
+{
+    HANDLE h = CreateFileA(ToWindowsPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME ft;
+    ft.dwLowDateTime = (DWORD)time;
+    ft.dwHighDateTime = (DWORD)(time >> 32);
+    bool ok = SetFileTime(h, NULL, NULL, &ft) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 static bool UnixFileExists(const std::string& path)
 {
     return GetFileAttributesA(ToWindowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -362,6 +384,12 @@ void ClickToolButton(HWND toolBar, int index)
     RECT rc = {};
     remote.Read(0, &rc, sizeof rc);
     ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+void ClickListRow(HWND list, int row)
+{
+    RECT rc = ListItemRect(list, row);
+    ClickWindow(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
 void ClickControl(HWND dialog, int id)

@@ -193,6 +193,8 @@ private:
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);
+// A list row clicked in its middle, away from its check box.
+void ClickListRow(HWND list, int row);
 
 // Dialog controls of another process: a click in the middle of one, the
 // check mark of a box, and the wait for a window to go.
@@ -267,6 +269,10 @@ size_t CountOf(const std::string& text, const std::string& part);
 // Files
 std::string ReadUnixFile(const std::string& path);
 void WriteUnixFile(const std::string& path, const std::string& bytes);
+// A file's last write time in 100 ns steps since 1601 (FILETIME); 0 when the
+// file is missing.
+unsigned long long FileWriteTime(const std::string& path);
+bool SetFileWriteTime(const std::string& path, unsigned long long time);
 
 }  // namespace e2e
 
