@@ -143,7 +143,7 @@ static LRESULT OnCreate(HWND hWnd)
     CreateTrayMenus();
     s_uTaskbarRestart = RegisterWindowMessageA("TaskbarCreated");
     State = Starting;
-    SetTimer(hWnd, IDT_TICK, 1000, NULL);
+    StartTicks(hWnd);
     if (bHideOnRun)
         PostMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return 0;
@@ -168,6 +168,12 @@ static LRESULT OnSize(WPARAM wParam, LPARAM lParam)
 // run, and the exit waits for the alert windows they open.
 static LRESULT EnterClosingPath(HWND hWnd)
 {
+    // The closing run is a tick of its own, and the window must outlive the
+    // tick that is still running: the exit follows it.
+    if (TickRunning()) {
+        ExitAfterTick();
+        return 0;
+    }
     if (State != Closing) {
         State = Closing;
         KillTimer(hWnd, IDT_TICK);

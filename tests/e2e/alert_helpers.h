@@ -103,16 +103,19 @@ inline std::string ProgramTime(HWND statusBar)
     return StatusText(statusBar).substr(0, 8);
 }
 
-// Waits until the status bar shows the given time of day or a later one.
+// Waits until the status bar shows the given time of day or a later one
+// ("Готово", before the first tick, is no time).
 inline bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
-    while (ProgramTime(statusBar) < hhmmss) {
+    for (;;) {
+        std::string now = ProgramTime(statusBar);
+        if (now.size() == 8 && now[2] == ':' && now >= hhmmss)
+            return true;
         if (GetTickCount() - start > timeoutMs)
             return false;
         Sleep(20);
     }
-    return true;
 }
 
 // The Windows path of a program built beside the test program.

@@ -63,9 +63,9 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
-    // Nothing before nine; at 09:00:00 the four due reminders open together.
-    // The clock is read before the windows: a tick opens alerts first and
-    // writes its time last.
+    // Nothing before nine; the first tick of 09:00, on time or late, opens
+    // the four due reminders together. The clock is read before the
+    // windows: a tick opens alerts first and writes its time last.
     std::string seenBefore;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 15000) {
@@ -75,9 +75,8 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
         seenBefore = now;
         Sleep(20);
     }
-    std::string at = ProgramTime(app.StatusBar());
-    EXPECT_EQ(at, "09:00:00") << "before: " << seenBefore;
     EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:00", 5000));
     Sleep(1500);
     std::vector<HWND> alerts = Alerts(app.Pid());
     ASSERT_EQ(alerts.size(), 4u);
@@ -98,14 +97,13 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     // The reminder without a message opened its file, once, and no window.
     EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
 
-    // The minute after: the 09:01 reminder alone.
+    // The minute after: the 09:01 reminder alone, once.
     ASSERT_TRUE(WaitForAlert(app.Pid(), "next minute", 70000));
-    Sleep(1500);
-    // (A late timer can tick twice in one second 0; that fires twice by design.)
-    std::set<std::string> texts;
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03", 10000));
+    std::multiset<std::string> texts;
     for (HWND hWnd : Alerts(app.Pid()))
         texts.insert(AlertText(hWnd));
-    std::set<std::string> expected = { "daily", "weekly", "monthly", "once", "next minute" };
+    std::multiset<std::string> expected = { "daily", "weekly", "monthly", "once", "next minute" };
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(MarkerStarts(app, 2, 500), 1u);
 
@@ -194,8 +192,10 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
         Sleep(20);
     }
     ASSERT_TRUE(FindAlert(app.Pid(), "snoozed"));
-    EXPECT_EQ(ProgramTime(app.StatusBar()), "09:00:03");
-    EXPECT_EQ(seenBefore, "09:00:02");
+    // At the first tick that reads its second or a later one.
+    EXPECT_LT(seenBefore, "09:00:03");
+    EXPECT_GE(seenBefore, "09:00:00");
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03", 5000));
     Sleep(1500);
     EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
     EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
@@ -207,5 +207,54 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
 
     PostMessageA(FindAlert(app.Pid(), "snoozed"), WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ExitAndExpectCode0(app);
+}
+
+TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
+{
+    PellioApp app("scheduler_screensaver");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+        Rem(2, true, "09:01", "Ежедневно", "", "2024-03-01", "nine one"),
+    }));
+    ASSERT_TRUE(app.Start("2024-03-04 08:59:40"));
+
+    // "Включить заставку" at 08:59:57: the program waits five seconds, and
+    // no tick reads 09:00:00.
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:57", 30000));
+    std::string asked = ProgramTime(app.StatusBar());
+    ASSERT_LT(asked, "08:59:59");
+    PostMessageA(app.Main(), WM_COMMAND, IDM_SCREENSAVER, 0);
+    DWORD posted = GetTickCount();
+
+    // The clock is read before the windows, as a tick writes it last.
+    std::string seenBefore;
+    while (GetTickCount() - posted < 20000) {
+        std::string now = ProgramTime(app.StatusBar());
+        if (FindAlert(app.Pid(), "nine"))
+            break;
+        seenBefore = now;
+        Sleep(20);
+    }
+    DWORD waited = GetTickCount() - posted;
+    ASSERT_TRUE(FindAlert(app.Pid(), "nine"));
+    EXPECT_GE(waited, 4500u);
+    EXPECT_LT(seenBefore, "09:00:00");
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03", 10000));
+    EXPECT_GE(ProgramTime(app.StatusBar()), "09:00:02");
+    Sleep(1500);
+    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+
+    // The ticks go on as before: the next minute fires once at its time.
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "nine one", 70000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03", 10000));
+    std::multiset<std::string> texts;
+    for (HWND hWnd : Alerts(app.Pid()))
+        texts.insert(AlertText(hWnd));
+    EXPECT_EQ(texts, (std::multiset<std::string>{ "nine", "nine one" }));
+    for (HWND hWnd : Alerts(app.Pid()))
+        PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
     ExitAndExpectCode0(app);
 }
