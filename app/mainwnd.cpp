@@ -244,6 +244,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:           OnTimer(); return 0;
     case WM_UPDATELIST:      UpdateView(); return 0;
     case WM_MARKTODAY:       markToday(-1); return 0;
+    case WM_SAVEFAILED:      TellSaveFailed(); return 0;
     case WM_TRAYICON:        return OnTrayIcon(hWnd, lParam);
     default:
         if (s_uTaskbarRestart && message == s_uTaskbarRestart) {

@@ -39,6 +39,7 @@ extern TiXmlDocument* xml;
 void LoadReminds();
 void SaveReminds();
 void LoadReminds1();
+void TellSaveFailed();   // the message box of a failed save (WM_SAVEFAILED)
 
 // Settings file and autostart value (settings.cpp)
 extern bool bShowClock;

@@ -17,6 +17,7 @@ namespace {
 
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
 bool bKeepPending;   // a file that failed to load still needs its copy kept
+bool bSaveFailTold;  // the user knows that saving fails; quiet until a save succeeds
 
 enum ReadResult { ReadOk, ReadMissing, ReadFailed };
 
@@ -181,10 +182,27 @@ void SaveReminds()
                 return;   // the old file stays until a copy of it exists
             bKeepPending = false;
         }
-        replaceFile(szRemFileName, bytes);
+        if (replaceFile(szRemFileName, bytes)) {
+            bSaveFailTold = false;
+        } else if (!bSaveFailTold && hMainWnd) {
+            // Told from the main window's own message, never inside a tick.
+            bSaveFailTold = true;
+            PostMessageA(hMainWnd, WM_SAVEFAILED, 0, 0);
+        }
     } catch (...) {
         MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
     }
+}
+
+void TellSaveFailed()
+{
+    char message[MAX_PATH + 256];
+    snprintf(message, sizeof message,
+             "Не удалось сохранить файл напоминаний\n%s\n\n"
+             "Изменения остаются в памяти программы; она попробует сохранить их снова "
+             "при следующем изменении и при выходе.",
+             szRemFileName);
+    MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
 }
 
 // The older form: raw 556-byte images of REMIND, read in binary mode so
