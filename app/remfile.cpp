@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include <tinyxml.h>
@@ -128,6 +129,7 @@ void loadFromFile()
     bKeepPending = true;
     if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom) == RemParseOk) {
         readRems(*xml, rems);
+        giveUniqueIds(rems, (int32_t)time(nullptr));
         bKeepPending = false;
         return;
     }
@@ -233,4 +235,5 @@ void LoadReminds1()
         rems.push_back(r);
     }
     fclose(f);
+    giveUniqueIds(rems, (int32_t)time(nullptr));
 }
