@@ -208,6 +208,18 @@ static LRESULT OnDestroy()
     return 0;
 }
 
+// Windows may end the process once this returns, also while the exit waits
+// for open alerts, when WM_DESTROY has not run.
+static LRESULT OnEndSession(WPARAM ending)
+{
+    if (!ending)
+        return 0;
+    SaveReminds();
+    WriteProfile();
+    Shell_NotifyIconA(NIM_DELETE, &nf);
+    return 0;
+}
+
 static LRESULT OnNcDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (pList) {
@@ -234,6 +246,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:            return OnSize(wParam, lParam);
     case WM_CLOSE:           return OnClose(hWnd);
     case WM_QUERYENDSESSION: EnterClosingPath(hWnd); return TRUE;
+    case WM_ENDSESSION:      return OnEndSession(wParam);
     case WM_NOTIFY:
         if (wParam == IDC_LIST)
             return OnListNotify(hWnd, message, wParam, lParam);
