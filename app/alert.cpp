@@ -40,6 +40,10 @@ static const SnoozeItem Combo1Items[] = {
 };
 static const int kSnoozeCount = sizeof Combo1Items / sizeof Combo1Items[0] - 1;
 
+// Marks the timer alert (and one filled from a bare record): it belongs to
+// no reminder, whatever reminder has the id 0 that its user data holds.
+static const char kNoReminderProp[] = "PellioNoReminder";
+
 INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -60,6 +64,24 @@ static int FindLastById(int id)
     return found;
 }
 
+static void SetNoReminder(HWND hDlg, bool none)
+{
+    if (none)
+        SetPropA(hDlg, kNoReminderProp, (HANDLE)1);
+    else
+        RemovePropA(hDlg, kNoReminderProp);
+}
+
+// The index in rems of the alert's reminder: the first or the last with its
+// id, -1 for the timer alert.
+static int ReminderOf(HWND hDlg, bool last)
+{
+    if (GetPropA(hDlg, kNoReminderProp))
+        return -1;
+    int id = (int)GetWindowLongPtrA(hDlg, GWLP_USERDATA);
+    return last ? FindLastById(id) : FindFirstById(id);
+}
+
 static HWND CreateAlert()
 {
     return CreateDialogParamA(hInst, MAKEINTRESOURCEA(IDD_ALERT), hMainWnd, MsgDlgProc, 0);
@@ -77,6 +99,7 @@ static void FillFromRemind(HWND hDlg, REMIND* r)
 {
     SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
     SetWindowLongPtrA(hDlg, GWLP_USERDATA, (LONG_PTR)r->id);
+    SetNoReminder(hDlg, false);
     HWND combo = GetDlgItem(hDlg, IDC_ALERT_SNOOZE);
     for (int i = 0; Combo1Items[i].text; i++)
         SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)Combo1Items[i].text);
@@ -114,6 +137,7 @@ HWND showTimerMsg(REMIND* r)
     SetTimeCaption(hDlg, r->time);
     SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
     SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
+    SetNoReminder(hDlg, true);
     ShowWindow(GetDlgItem(hDlg, IDC_ALERT_SNOOZE), SW_HIDE);
     PlaceAndShow(hDlg, r->msg_offset);
     char none[1] = "";
@@ -139,7 +163,7 @@ bool TranslateAlertEscape(const MSG* msg)
 
 static void OpenEditorOf(HWND hDlg)
 {
-    int index = FindFirstById((int)GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    int index = ReminderOf(hDlg, false);
     if (index < 0)
         return;
     EditIndex = index;
@@ -204,7 +228,7 @@ static void LearnPosition(HWND hDlg, REMIND& r)
 
 static void CloseAlert(HWND hDlg, bool cancel)
 {
-    int index = FindLastById((int)GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    int index = ReminderOf(hDlg, true);
     if (index >= 0) {
         int selection = (int)SendDlgItemMessageA(hDlg, IDC_ALERT_SNOOZE, CB_GETCURSEL, 0, 0);
         if (selection >= 0)
@@ -228,6 +252,9 @@ INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
     }
     case WM_SHOWWINDOW:
         return wParam == 0;
+    case WM_DESTROY:
+        SetNoReminder(hDlg, false);
+        return FALSE;
     case WM_LBUTTONDBLCLK:
         OpenEditorOf(hDlg);
         return FALSE;
@@ -255,6 +282,7 @@ INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
         SetTimeCaption(hDlg, r->time);
         SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
         SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
+        SetNoReminder(hDlg, true);
         char none[1] = "";
         playMp3(none);
         return TRUE;

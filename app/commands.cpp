@@ -60,6 +60,9 @@ LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case IDM_DELETE:
         DeleteReminder(hWnd);
         return 0;
+    case IDM_POSITION:
+        DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_POSITION), hWnd, PosDlgProc, 0);
+        return 0;
     case IDM_OPTIONS:
         // The settings dialog is not part of the program yet.
         return 0;

@@ -92,6 +92,18 @@ static void ShowReminder(HWND hDlg, EditorState* st, const REMIND& r)
     SetDlgItemTextA(hDlg, IDC_REM_FILE, r.file);
 }
 
+// Each control takes no more than its field of the record holds, so that
+// what the user typed or picked is stored whole.
+static void LimitInput(HWND hDlg, EditorState* st)
+{
+    REMIND r;
+    SendMessageA(st->hCombo1, CB_LIMITTEXT, sizeof r.time - 1, 0);
+    SendMessageA(st->hCombo2, CB_LIMITTEXT, sizeof r.period - 1, 0);
+    SendMessageA(st->hEdit, EM_LIMITTEXT, sizeof r.text - 1, 0);
+    SendDlgItemMessageA(hDlg, IDC_REM_SOUND, EM_LIMITTEXT, sizeof r.sound - 1, 0);
+    SendDlgItemMessageA(hDlg, IDC_REM_FILE, EM_LIMITTEXT, sizeof r.file - 1, 0);
+}
+
 static BOOL OnInitDialog(HWND hDlg)
 {
     EditorState* st = new EditorState();
@@ -114,6 +126,7 @@ static BOOL OnInitDialog(HWND hDlg)
     }
     st->hEdit = GetDlgItem(hDlg, IDC_REM_TEXT);
     SendMessageA(st->hEdit, WM_SETFONT, (WPARAM)hMsgFont, TRUE);
+    LimitInput(hDlg, st);
 
     CenterWindow(hDlg);
 
@@ -158,8 +171,8 @@ static void Refuse(HWND hDlg, const char* message)
     MessageBoxA(hDlg, message, szCaption, MB_ICONERROR);
 }
 
-// A control read into a field takes at most the field's size less two.
-#define READ_FIELD(hWnd, field) GetWindowTextA((hWnd), (field), sizeof(field) - 1)
+// A control is read whole into its field; LimitInput keeps it from holding more.
+#define READ_FIELD(hWnd, field) GetWindowTextA((hWnd), (field), sizeof(field))
 
 static void OnOK(HWND hDlg, EditorState* st)
 {
@@ -183,7 +196,9 @@ static void OnOK(HWND hDlg, EditorState* st)
     SendMessageA(st->hDate, DTM_GETSYSTEMTIME, 0, (LPARAM)&date);
     wsprintfA(r.date, "%u-%02u-%02u", date.wYear, date.wMonth, date.wDay);
 
-    READ_FIELD(st->hCombo2, r.period);
+    char period[16] = "";
+    READ_FIELD(st->hCombo2, period);
+    editorPeriod(period, r.period);
     if (strcmp(r.period, szWeekly) == 0) {
         bool chosen[7];
         for (int i = 0; i < 7; i++)
@@ -206,7 +221,6 @@ static void OnOK(HWND hDlg, EditorState* st)
     if (isNew) {
         // Two reminders made in one second still get ids of their own.
         r.id = freshRemindId(rems, (int32_t)time(NULL));
-        r.active = true;
         rems.push_back(r);
     } else {
         rems[st->index] = r;

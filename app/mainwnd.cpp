@@ -2,6 +2,8 @@
 #include "pellio.h"
 #include "VListView.h"
 #include <commctrl.h>
+#include <vector>
+#include "placement.h"
 
 HINSTANCE hInst;
 HWND hMainWnd;
@@ -54,6 +56,31 @@ ATOM MyRegisterClass(HINSTANCE instance)
     return RegisterClassExA(&wc);
 }
 
+static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        // Wine leaves the taskbar of its desktop out of the monitor's work
+        // area; the system's own work area of the primary monitor has it.
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+        const RECT& m = info.rcMonitor;
+        const RECT& w = info.rcWork;
+        ((std::vector<MonitorArea>*)list)->push_back({ { m.left, m.top, m.right, m.bottom },
+                                                       { w.left, w.top, w.right, w.bottom } });
+    }
+    return TRUE;
+}
+
+// The saved place, unless no monitor shows any of it any more.
+static PlaceRect PlaceOnScreen(const PlaceRect& saved)
+{
+    std::vector<MonitorArea> monitors;
+    EnumDisplayMonitors(NULL, NULL, AddMonitor, (LPARAM)&monitors);
+    return placeOnMonitors(saved, monitors);
+}
+
 BOOL InitInstance(HINSTANCE instance, int)
 {
     hInst = instance;
@@ -61,7 +88,9 @@ BOOL InitInstance(HINSTANCE instance, int)
                                 0, 0, 0, 0, NULL, NULL, instance, NULL);
     if (!hWnd)
         return FALSE;
-    SetWindowPos(hWnd, HWND_TOP, WndX, WndY, Wndcx, Wndcy, SWP_HIDEWINDOW);
+    PlaceRect place = PlaceOnScreen({ WndX, WndY, WndX + Wndcx, WndY + Wndcy });
+    SetWindowPos(hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_HIDEWINDOW);
     // A user who starts the program sees its window unless they asked to start hidden.
     if (!bHideOnRun) {
         ShowWindow(hWnd, SW_SHOW);
@@ -70,24 +99,48 @@ BOOL InitInstance(HINSTANCE instance, int)
     return TRUE;
 }
 
-static HFONT CreateVerdana(int weight)
+static HFONT CreateVerdana(int weight, DWORD charset)
 {
-    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        FF_SWISS | DEFAULT_PITCH, "Verdana");
 }
 
+static void TellNoRoomForFiles()
+{
+    char message[MAX_PATH + 256];
+    wsprintfA(message,
+              "Путь к папке программы слишком длинный:\n%s\n\n"
+              "Программа не может хранить в ней свои файлы pellix.ini и pellix.xml: "
+              "напоминания и настройки не будут ни прочитаны, ни сохранены.",
+              szAppFile);
+    MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
+}
+
 static void BuildPaths()
 {
-    GetModuleFileNameA(NULL, szAppFile, MAX_PATH);
+    static const char kIniName[] = "\\pellix.ini";
+    static const char kRemName[] = "\\pellix.xml";
+    DWORD length = GetModuleFileNameA(NULL, szAppFile, MAX_PATH);
+    szAppFile[MAX_PATH - 1] = 0;
     lstrcpynA(szAppDir, szAppFile, MAX_PATH);
     char* slash = strrchr(szAppDir, '\\');
     if (!slash)
         return;
     *slash = 0;
+    // A path that filled the buffer came back cut and names another folder;
+    // a folder whose path leaves no room for the file names cannot hold them.
+    size_t dirLength = strlen(szAppDir);
+    if (length >= MAX_PATH || dirLength + sizeof kIniName > MAX_PATH || dirLength + sizeof kRemName > MAX_PATH) {
+        szAppDir[0] = 0;
+        TellNoRoomForFiles();
+        return;
+    }
     SetCurrentDirectoryA(szAppDir);
-    wsprintfA(szIniFileName, "%s\\pellix.ini", szAppDir);
-    wsprintfA(szRemFileName, "%s\\pellix.xml", szAppDir);
+    memcpy(szIniFileName, szAppDir, dirLength);
+    memcpy(szIniFileName + dirLength, kIniName, sizeof kIniName);
+    memcpy(szRemFileName, szAppDir, dirLength);
+    memcpy(szRemFileName + dirLength, kRemName, sizeof kRemName);
     GetProfile();
 }
 
@@ -132,8 +185,10 @@ static LRESULT OnCreate(HWND hWnd)
     InitCommonControls();
     AddTrayIcon();
     BuildPaths();
-    hFont = CreateVerdana(FW_NORMAL);
-    hMsgFont = CreateVerdana(FW_BOLD);
+    hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
+    // The desktop panel draws its windows-1251 texts with this font: a Cyrillic
+    // character set makes GDI read them so whatever the system's code page.
+    hMsgFont = CreateVerdana(FW_BOLD, RUSSIAN_CHARSET);
     CreateToolBar(hWnd);
     hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_BOTTOM,
                                      "Готово", hWnd, IDC_STATUSBAR);

@@ -100,8 +100,20 @@ void CountdownStep(const SYSTEMTIME& now);     // one second off a running count
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Desktop panel drawing objects, freed at exit (desktop.cpp)
+// Desktop clock and calendar (desktop.cpp)
+extern HDC hdcComp;
+void paintClockCalendar();                      // one-time set-up, first tick
+void PaintClock(int hour, int minute, int second);
+void PaintCalendar();
+void UpdateDesktopPanel(const SYSTEMTIME& now);  // the per-second step of a tick
 void FreeDesktopPanel();
+
+// One copy per folder (instance.cpp)
+bool AnotherCopyRunsHere();      // true: the copy already running was brought forward
+void MarkThisCopy(HWND hWnd);    // lets a later start of this folder find hWnd
+
+// Positioning window, dialog 132 (posdlg.cpp)
+INT_PTR CALLBACK PosDlgProc(HWND, UINT, WPARAM, LPARAM);
 
 // Sound (sound.cpp)
 extern bool isSoundReady;

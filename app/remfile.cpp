@@ -17,6 +17,7 @@ TiXmlDocument* xml = nullptr;
 namespace {
 
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
+bool bRemUtf8;       // the loaded file's texts are UTF-8
 bool bKeepPending;   // a file that failed to load still needs its copy kept
 bool bSaveFailTold;  // the user knows that saving fails; quiet until a save succeeds
 
@@ -116,6 +117,7 @@ bool replaceFile(const char* path, const std::string& bytes)
 void loadFromFile()
 {
     bRemBom = false;
+    bRemUtf8 = false;
     bKeepPending = false;
 
     std::string bytes;
@@ -128,7 +130,8 @@ void loadFromFile()
     // may replace it without keeping a copy first.
     bKeepPending = true;
     if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom) == RemParseOk) {
-        readRems(*xml, rems);
+        bRemUtf8 = remDocIsUtf8(*xml, bRemBom);
+        readRems(*xml, rems, bRemUtf8);
         giveUniqueIds(rems, (int32_t)time(nullptr));
         bKeepPending = false;
         return;
@@ -172,9 +175,10 @@ void SaveReminds()
             xml = new TiXmlDocument(szRemFileName);
             addRemDeclaration(*xml);
             bRemBom = false;
+            bRemUtf8 = false;
             bKeepPending = false;
         }
-        writeRems(*xml, rems);
+        writeRems(*xml, rems, bRemUtf8);
         std::string bytes = printRemDoc(*xml, bRemBom);
         if (!*szRemFileName)
             return;

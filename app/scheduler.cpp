@@ -145,6 +145,9 @@ static void Tick()
 {
     SYSTEMTIME st;
     GetLocalTime(&st);
+    if (State == Starting)
+        paintClockCalendar();
+    UpdateDesktopPanel(st);
     CountdownStep(st);
     TestReminders(ClockOf(st, State));
     markToday(-1);

@@ -6,6 +6,7 @@
 
 #include "VListView.h"
 #include "color.h"
+#include "placement.h"
 #include "profile.h"
 
 bool bShowClock = false;
@@ -128,6 +129,9 @@ void GetProfile()
 // hand stays as it is, since each write replaces its own key only.
 void WriteProfile()
 {
+    // Without a file name the platform would write into a file of the system.
+    if (!*szIniFileName)
+        return;
     WriteFlag("ShowClock", bShowClock);
     WriteFlag("PlaySound", bPlaySound);
     WriteInt(szAppName, "Volume", volume);
@@ -138,15 +142,23 @@ void WriteProfile()
     WriteFlag("NoActivate", bNoActivate);
 
     // The restored rectangle, also when the window is hidden, minimised or
-    // maximised at exit.
+    // maximised at exit, in the screen coordinates that the start places it in.
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     GetWindowPlacement(hMainWnd, &placement);
     const RECT& normal = placement.rcNormalPosition;
-    WriteInt(szAppName, "WndX", normal.left);
-    WriteInt(szAppName, "WndY", normal.top);
-    WriteInt(szAppName, "Wndcx", normal.right - normal.left);
-    WriteInt(szAppName, "Wndcy", normal.bottom - normal.top);
+    PlaceRect rect = { normal.left, normal.top, normal.right, normal.bottom };
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromWindow(hMainWnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& m = monitor.rcMonitor;
+        const RECT& w = monitor.rcWork;
+        rect = workspaceToScreen(rect, { { m.left, m.top, m.right, m.bottom }, { w.left, w.top, w.right, w.bottom } });
+    }
+    WriteInt(szAppName, "WndX", rect.left);
+    WriteInt(szAppName, "WndY", rect.top);
+    WriteInt(szAppName, "Wndcx", rect.right - rect.left);
+    WriteInt(szAppName, "Wndcy", rect.bottom - rect.top);
 
     WriteInt(szAppName, "MsgX", msgLeft);
     WriteInt(szAppName, "MsgY", msgTop);

@@ -11,7 +11,7 @@ static void SetDefaultSoundName()
 {
     static const char kName[] = "\\rem.mp3";
     size_t dirLength = strlen(szAppDir);
-    if (dirLength + sizeof kName > sizeof szSoundFileName) return;
+    if (dirLength == 0 || dirLength + sizeof kName > sizeof szSoundFileName) return;
     memcpy(szSoundFileName, szAppDir, dirLength);
     memcpy(szSoundFileName + dirLength, kName, sizeof kName);
 }

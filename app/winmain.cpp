@@ -2,9 +2,13 @@
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
 {
+    // Two copies in one folder would write over each other's files.
+    if (AnotherCopyRunsHere())
+        return 0;
     MyRegisterClass(hInstance);
     if (!InitInstance(hInstance, nCmdShow))
         return 0;
+    MarkThisCopy(hMainWnd);
 
     HACCEL hAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_ACCEL));
     MSG msg;

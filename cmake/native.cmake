@@ -14,7 +14,7 @@ if(PELLIO_NATIVE_TESTS)
   add_executable(core_tests ${PELLIO_NATIVE_TESTS})
   target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
   target_link_libraries(core_tests PRIVATE pellio_core GTest::gtest GTest::gtest_main)
-  add_test(NAME native.core COMMAND core_tests)
+  add_test(NAME native.core COMMAND core_tests --gtest_shuffle)
 endif()
 
 foreach(extra fuzz bench)

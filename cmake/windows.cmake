@@ -21,7 +21,8 @@ target_compile_options(tinyxml PRIVATE -w)
 # Art and the default sound, made by the project's own generators at build time.
 set(PELLIO_GEN ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${PELLIO_GEN})
-set(PELLIO_ART ${PELLIO_GEN}/app.ico ${PELLIO_GEN}/sortmark.ico ${PELLIO_GEN}/toolbar.bmp)
+set(PELLIO_ART ${PELLIO_GEN}/app.ico ${PELLIO_GEN}/sortmark.ico ${PELLIO_GEN}/toolbar.bmp
+               ${PELLIO_GEN}/draghandle.bmp ${PELLIO_GEN}/dial.bmp)
 add_custom_command(
   OUTPUT ${PELLIO_GEN}/artgen
   COMMAND c++ -std=c++17 -O1 -Wall -Wextra -o ${PELLIO_GEN}/artgen ${CMAKE_SOURCE_DIR}/res/artgen/artgen.cpp
@@ -60,7 +61,7 @@ if(TARGET fmod)
 endif()
 
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/pellio.rc PROPERTIES
-  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc")
+  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc;${CMAKE_SOURCE_DIR}/res/position.rc")
 add_executable(Pellio WIN32 ${CMAKE_SOURCE_DIR}/app/winmain.cpp ${CMAKE_SOURCE_DIR}/res/pellio.rc)
 target_include_directories(Pellio PRIVATE ${PELLIO_GEN} ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(Pellio PRIVATE pellio_app)
@@ -89,7 +90,8 @@ function(pellio_win_test name)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fmod> $<TARGET_FILE_DIR:${name}>)
   endif()
-  add_test(NAME win.${name} COMMAND ${name})
+  # Shuffled, so that no test leans on one run before it.
+  add_test(NAME win.${name} COMMAND ${name} --gtest_shuffle)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -173,10 +173,15 @@ void VListView::SetSelected(int row)
 void VListView::SetSortIcon(int column)
 {
     nSortColumn = column;
+    MarkSortColumn(column, (int)SendMessageA(hHeaderWnd, HDM_GETITEMCOUNT, 0, 0));
+}
+
+// The sort mark on header item column alone, among the first count items.
+void VListView::MarkSortColumn(int column, int count)
+{
     HDITEMA hdItem;
     memset(&hdItem, 0, sizeof hdItem);
     hdItem.mask = HDI_FORMAT | HDI_IMAGE;
-    int count = (int)SendMessageA(hHeaderWnd, HDM_GETITEMCOUNT, 0, 0);
     for (int i = 0; i < count; i++) {
         SendMessageA(hHeaderWnd, HDM_GETITEMA, i, (LPARAM)&hdItem);
         if (i == column) {
@@ -319,15 +324,6 @@ void VListView::Hide()
     ShowWindow(hListWnd, SW_HIDE);
 }
 
-// Without an in-place cell editor there is nothing to commit: just drop the
-// edit state and hide the edit window if one was ever given.
-void VListView::HideEdit()
-{
-    bEditing = false;
-    if (hEditWnd)
-        ShowWindow(hEditWnd, SW_HIDE);
-}
-
 LRESULT CALLBACK VListView::ListNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     VListView *list = (VListView *)GetWindowLongPtrA(window, GWLP_USERDATA);
@@ -346,4 +342,154 @@ LRESULT CALLBACK VListView::ListNewProc(HWND window, UINT message, WPARAM wParam
         break;
     }
     return CallWindowProcA(list->ListPrevProc, window, message, wParam, lParam);
+}
+
+// The cell editor's buffers; longer texts are cut to fit.
+static const int kCellTextSize = 260;
+
+static const char kBlankChars[] = " \t\n\r";
+
+void VListView::BeginEditSubItem(int row, int column)
+{
+    bEditing = true;
+    nEditItem = row;
+    nEditSubItem = column;
+
+    RECT rc;
+    rc.left = LVIR_BOUNDS;
+    SendMessageA(hListWnd, LVM_GETITEMRECT, row, (LPARAM)&rc);
+    int left = rc.left;
+    for (int i = 0; i < column; i++)
+        left += GetColumnWidth(i);
+    int right = left + GetColumnWidth(column);
+
+    char text[kCellTextSize];
+    text[0] = '\0';
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = kCellTextSize;
+    SendMessageA(hListWnd, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+    text[kCellTextSize - 1] = '\0';
+    // Also clears the edit control's modified flag.
+    SetWindowTextA(hEditWnd, text);
+
+    SetWindowPos(hEditWnd, HWND_TOP, left + 1, rc.top - 1, right - left, rc.bottom - rc.top + 1, SWP_SHOWWINDOW);
+    SetFocus(hEditWnd);
+}
+
+// Writes the cell only when the user changed its text. The editor stays open.
+void VListView::EndEditSubItem()
+{
+    if (!SendMessageA(hEditWnd, EM_GETMODIFY, 0, 0))
+        return;
+    char text[kCellTextSize];
+    text[0] = '\0';
+    GetWindowTextA(hEditWnd, text, kCellTextSize);
+    SetSubItem(nEditItem, nEditSubItem, text);
+
+    // The header alone: the parent reads the new text from the cell.
+    NMHDR hdr;
+    hdr.hwndFrom = hListWnd;
+    hdr.idFrom = (UINT_PTR)hMenuId;
+    hdr.code = LVN_ENDLABELEDITA;
+    SendMessageA(hParentWnd, WM_NOTIFY, (WPARAM)hMenuId, (LPARAM)&hdr);
+}
+
+// Closes the editor without writing; a row left with nothing but blanks goes.
+void VListView::HideEdit()
+{
+    bEditing = false;
+    ShowWindow(hEditWnd, SW_HIDE);
+    if (ItemIsEmpty(nEditItem))
+        DeleteItem(nEditItem);
+}
+
+bool VListView::ItemIsEmpty(int row)
+{
+    int columns = (int)SendMessageA(hHeaderWnd, HDM_GETITEMCOUNT, 0, 0);
+    for (int column = 0; column < columns; column++) {
+        char text[kCellTextSize];
+        memset(text, 0, sizeof text);
+        GetSubItem(row, column, text, kCellTextSize);
+        for (const char *c = text; *c; c++)
+            if (!strchr(kBlankChars, *c))
+                return false;
+    }
+    return true;
+}
+
+// Enter writes and closes, Esc closes, Tab writes and moves one cell to the
+// right, from the last column back to the first of the same row.
+LRESULT CALLBACK VListView::EditNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    VListView *list = (VListView *)GetPropA(window, kObjectProp);
+    if (!list)
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_KEYDOWN) {
+        switch (wParam) {
+        case VK_RETURN:
+            list->EndEditSubItem();
+            list->HideEdit();
+            break;
+        case VK_ESCAPE:
+            list->HideEdit();
+            break;
+        case VK_TAB: {
+            list->EndEditSubItem();
+            int columns = (int)SendMessageA(list->hHeaderWnd, HDM_GETITEMCOUNT, 0, 0);
+            int next = list->nEditSubItem < columns - 1 ? list->nEditSubItem + 1 : 0;
+            list->BeginEditSubItem(list->nEditItem, next);
+            break;
+        }
+        }
+    }
+    return CallWindowProcA(list->EditPrevProc, window, message, wParam, lParam);
+}
+
+bool VListView::SortItems(int column)
+{
+    if (!CompareProc)
+        return false;
+    nSortColumn = column;
+    // Only the columns this object added carry a mark.
+    MarkSortColumn(column, nColumns);
+    if (column < 0)
+        return true;
+    return SendMessageA(hListWnd, LVM_SORTITEMS, (WPARAM)this, (LPARAM)CompareFunc) != 0;
+}
+
+// The control hands over item data; the owner compares rows. Rows that carry
+// the same item data both come out as the upper one.
+int CALLBACK VListView::CompareFunc(LPARAM first, LPARAM second, LPARAM parameter)
+{
+    VListView *list = (VListView *)parameter;
+    if (!list->CompareProc)
+        return 0;
+    int firstRow = list->FindItemParam((int)first);
+    int secondRow = list->FindItemParam((int)second);
+    return list->CompareProc(firstRow, secondRow, list->nSortColumn);
+}
+
+bool VListView::BeginDrag()
+{
+    int row = GetNextSelected(-1);
+    POINT origin;
+    hDragImages = (HIMAGELIST)SendMessageA(hListWnd, LVM_CREATEDRAGIMAGE, row, (LPARAM)&origin);
+    ImageList_BeginDrag(hDragImages, 0, 0, 0);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ImageList_DragEnter(GetDesktopWindow(), cursor.x, cursor.y);
+    SetCapture(hParentWnd);
+    return true;
+}
+
+void VListView::EndDrag()
+{
+    ImageList_DragLeave(GetDesktopWindow());
+    ImageList_EndDrag();
+    ImageList_Destroy(hDragImages);
+    hDragImages = NULL;
+    ReleaseCapture();
 }

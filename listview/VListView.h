@@ -49,6 +49,23 @@ public:
     void Show();
     void Hide();
 
+    // In-place cell editor. An owner enables it itself: a hidden edit control
+    // as a child of the list in hEditWnd, its property "1" set to this object
+    // and its procedure replaced by EditNewProc (the old one in EditPrevProc).
+    void BeginEditSubItem(int row, int column);
+    void EndEditSubItem();
+    void HideEdit();
+    bool ItemIsEmpty(int row);
+    static LRESULT CALLBACK EditNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Sort through the owner's CompareProc, set after Create.
+    bool SortItems(int column);
+    static int CALLBACK CompareFunc(LPARAM first, LPARAM second, LPARAM parameter);
+
+    // Drag image of the first selected row; the parent holds the capture.
+    bool BeginDrag();
+    void EndDrag();
+
     HWND hListWnd;
     HINSTANCE hInstance;
     LVCOLUMNA lvColumn;
@@ -70,8 +87,8 @@ public:
 
 private:
     static LRESULT CALLBACK ListNewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void HideEdit();
     void ChangeMarks(int row, int set, int clear);
+    void MarkSortColumn(int column, int count);
 };
 
 #endif

@@ -6,6 +6,8 @@
 #define IDI_APP             136
 #define IDI_SORTMARK        138
 #define IDB_TOOLBAR         133
+#define IDB_DRAGHANDLE      134
+#define IDB_DIAL            1008
 #define IDR_ACCEL           40001
 
 // Dialog templates
@@ -69,6 +71,10 @@
 #define IDC_REM_SUN         1014
 #define IDC_REM_SOUND       1016
 #define IDC_REM_SOUNDPICK   1017
+
+// Opens the positioning window by itself; sent by the end-to-end tests only,
+// no menu or button carries it.
+#define IDM_POSITION        3100
 
 // Private window messages
 #define WM_UPDATELIST       1034

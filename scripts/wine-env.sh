@@ -11,7 +11,7 @@ export LC_ALL=ru_RU.UTF-8
 unset TZ
 
 # Creates the prefix once and makes every program run in a virtual desktop
-# with a taskbar and notification area.
+# with a taskbar and notification area; gives it the caption buttons' font.
 pellio_wine_prefix() {
   local prefix=$1
   export WINEPREFIX=$prefix
@@ -22,6 +22,14 @@ pellio_wine_prefix() {
     "$PELLIO_WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Pellio /d 1280x760 /f >/dev/null 2>&1
     "$PELLIO_WINESERVER" -w
     touch "$prefix/.pellio-ready"
+  fi
+  # Wine draws the caption buttons with Marlett. This Wine build does not
+  # look for its own fonts where fonts-wine puts them, so without a copy in
+  # the prefix the buttons show the letters "0 1 r".
+  local fonts=$prefix/drive_c/windows/Fonts
+  if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   fi
 }
 

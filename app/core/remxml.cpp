@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include "cp1251.h"
+
 namespace {
 
 const char szRems[] = "rems";
@@ -282,14 +284,16 @@ const char* ParseGuard::element(const char* p)
         p = skipWs(p);
         if (!p || *p != '<')
             return nullptr;
+        // TinyXML links the element into the tree even when its name or
+        // anything after it fails to parse, so it counts from here.
+        if (int(open.size()) + 1 > maxDepth)
+            maxDepth = int(open.size()) + 1;
         p = skipWs(p + 1);
         const char* name = p;
         p = readName(p);
         if (!p || !*p)
             return nullptr;
         std::string endTag = "</" + std::string(name, p);
-        if (int(open.size()) + 1 > maxDepth)
-            maxDepth = int(open.size()) + 1;
         long long attributes = 0;
         bool empty = false;
         for (;;) {
@@ -369,15 +373,26 @@ void ParseGuard::walk(const char* p)
 
 } // namespace
 
-bool remWithinParseLimits(const char* text)
+void remMeasureParse(const char* text, int* depth, long long* attributeWork)
 {
+    *depth = 0;
+    *attributeWork = 0;
     for (bool utf8 : { false, true }) {
         ParseGuard guard(utf8);
         guard.walk(text);
-        if (guard.maxDepth > RemMaxDepth || guard.attributeWork > RemMaxAttributeWork)
-            return false;
+        if (guard.maxDepth > *depth)
+            *depth = guard.maxDepth;
+        if (guard.attributeWork > *attributeWork)
+            *attributeWork = guard.attributeWork;
     }
-    return true;
+}
+
+bool remWithinParseLimits(const char* text)
+{
+    int depth;
+    long long attributeWork;
+    remMeasureParse(text, &depth, &attributeWork);
+    return depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
 }
 
 namespace {
@@ -478,11 +493,18 @@ void printNode(const TiXmlNode& node, int depth, std::string& out)
     }
 }
 
+// A text of the document into its field: converted first, then cut, so
+// that a cut never splits a UTF-8 sequence.
 template <size_t N>
-void copyText(char (&field)[N], const char* value)
+void copyText(char (&field)[N], const char* value, bool utf8)
 {
     if (!value)
         return;
+    std::string converted;
+    if (utf8) {
+        converted = utf8ToCp1251(value);
+        value = converted.c_str();
+    }
     size_t n = strlen(value);
     if (n > N - 1)
         n = N - 1;
@@ -535,7 +557,25 @@ void addRemDeclaration(TiXmlDocument& doc)
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "windows-1251", ""));
 }
 
-void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list)
+bool remDocIsUtf8(const TiXmlDocument& doc, bool bom)
+{
+    if (bom)
+        return true;
+    // TinyXML takes the encoding from the first declaration of the top level.
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        const TiXmlDeclaration* d = node->ToDeclaration();
+        if (!d)
+            continue;
+        const char* encoding = d->Encoding();
+        std::string start;
+        for (const char* c = encoding; *c && start.size() < 5; ++c)
+            start += char(tolower(static_cast<unsigned char>(*c)));
+        return start == "utf-8" || start.compare(0, 4, "utf8") == 0;
+    }
+    return false;
+}
+
+void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)
 {
     const TiXmlElement* root = doc.FirstChildElement(szRems);
     if (!root)
@@ -550,21 +590,22 @@ void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list)
         const char* active = e->Attribute("active");
         if (active && *active)
             e->QueryBoolAttribute("active", &r.active);
-        copyText(r.time, e->Attribute("time"));
-        copyText(r.period, e->Attribute("period"));
-        copyText(r.week_days, e->Attribute("week_days"));
-        copyText(r.date, e->Attribute("date"));
-        copyText(r.text, e->Attribute("text"));
-        copyText(r.sound, e->Attribute("sound"));
-        copyText(r.file, e->Attribute("file"));
-        copyText(r.repeat_date, e->Attribute("repeat_date"));
-        copyText(r.repeat_time, e->Attribute("repeat_time"));
+        copyText(r.time, e->Attribute("time"), utf8);
+        copyText(r.period, e->Attribute("period"), utf8);
+        copyText(r.week_days, e->Attribute("week_days"), utf8);
+        copyText(r.date, e->Attribute("date"), utf8);
+        copyText(r.text, e->Attribute("text"), utf8);
+        copyText(r.sound, e->Attribute("sound"), utf8);
+        copyText(r.file, e->Attribute("file"), utf8);
+        copyText(r.repeat_date, e->Attribute("repeat_date"), utf8);
+        copyText(r.repeat_time, e->Attribute("repeat_time"), utf8);
         list.push_back(r);
     }
 }
 
-void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list)
+void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8)
 {
+    auto text = [utf8](const char* value) { return utf8 ? cp1251ToUtf8(value) : std::string(value); };
     TiXmlElement* root = doc.FirstChildElement(szRems);
     if (root) {
         root->Clear();
@@ -577,15 +618,15 @@ void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list)
         root->LinkEndChild(e);
         e->SetAttribute("id", r.id);
         e->SetAttribute("active", r.active ? 1 : 0);
-        e->SetAttribute("time", r.time);
-        e->SetAttribute("period", r.period);
-        e->SetAttribute("week_days", r.week_days);
-        e->SetAttribute("date", r.date);
-        e->SetAttribute("text", r.text);
-        e->SetAttribute("sound", r.sound);
-        e->SetAttribute("file", r.file);
-        e->SetAttribute("repeat_date", r.repeat_date);
-        e->SetAttribute("repeat_time", r.repeat_time);
+        e->SetAttribute("time", text(r.time).c_str());
+        e->SetAttribute("period", text(r.period).c_str());
+        e->SetAttribute("week_days", text(r.week_days).c_str());
+        e->SetAttribute("date", text(r.date).c_str());
+        e->SetAttribute("text", text(r.text).c_str());
+        e->SetAttribute("sound", text(r.sound).c_str());
+        e->SetAttribute("file", text(r.file).c_str());
+        e->SetAttribute("repeat_date", text(r.repeat_date).c_str());
+        e->SetAttribute("repeat_time", text(r.repeat_time).c_str());
     }
 }
 

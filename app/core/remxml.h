@@ -30,13 +30,20 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
 // Appends the declaration of a new file: version "1.0", encoding "windows-1251".
 void addRemDeclaration(TiXmlDocument& doc);
 
+// Whether the document parseRemDoc made holds UTF-8 text: the file began
+// with the byte-order mark, or its declaration names UTF-8. Any other file
+// is taken byte for byte as windows-1251.
+bool remDocIsUtf8(const TiXmlDocument& doc, bool bom);
+
 // Appends to list the `rem` children of the first top-level `rems`
 // element, each read into a zeroed record, texts cut to their fields.
-void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list);
+// utf8: the document's texts are UTF-8 and become windows-1251.
+void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8 = false);
 
 // Empties the first top-level `rems` element (or appends a new one) and
 // fills it with one `rem` element per reminder, 11 attributes each.
-void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list);
+// utf8: the texts go into the document as UTF-8.
+void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8 = false);
 
 // The bytes of the file for doc: TinyXML's printed layout with CR LF line
 // ends and every '&' written as "&amp;"; the byte-order mark first when bom.
@@ -50,6 +57,12 @@ const long long RemMaxAttributeWork = 50000000;
 // The bytes as parseRemDoc hands them to TinyXML: line ends normalised, cut
 // at the first zero byte, followed by zero bytes of padding.
 std::string remParserText(const char* data, size_t size);
+
+// What parseRemDoc's guard measures in text (from remParserText): the
+// deepest nesting TinyXML's parser can reach, never less than the depth of
+// the tree it builds, and its attribute comparisons. The walk stops early
+// once a limit is passed.
+void remMeasureParse(const char* text, int* depth, long long* attributeWork);
 
 // Whether parseRemDoc's guard lets TinyXML at text (from remParserText).
 bool remWithinParseLimits(const char* text);

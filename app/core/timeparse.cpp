@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "cp1251.h"
+#include "remind.h"
+
 const char* const szCombo1Str[27] = {
     "08:00", "09:00", "10:00", "11:00", "12:00", "13:00", "14:00", "15:00",
     "16:00", "17:00", "18:00", "19:00", "20:00", "21:00", "22:00", "23:00",
@@ -41,29 +44,6 @@ bool readUnsigned(const char*& p, unsigned long long* value)
     return true;
 }
 
-// Lower case of a windows-1251 byte: Latin A-Z, Cyrillic А-Я and Ё.
-unsigned char lowerCase(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
-    if (c >= 0xC0 && c <= 0xDF)
-        return c + 32;
-    if (c == 0xA8)
-        return 0xB8;
-    return c;
-}
-
-bool sameNoCase(const char* a, const char* b)
-{
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && lowerCase(*x) == lowerCase(*y)) {
-        ++x;
-        ++y;
-    }
-    return *x == 0 && *y == 0;
-}
-
 void put2(char* out, unsigned v)
 {
     out[0] = char('0' + v / 10);
@@ -92,25 +72,48 @@ bool parseTypedTime(const char* text, char (&time)[16])
     return true;
 }
 
+namespace {
+
+// The item that text names, letter case aside, or null.
+const char* itemNamed(const char* const* items, int count, const char* text)
+{
+    for (int i = 0; i < count && items[i]; ++i)
+        if (cp1251SameNoCase(text, items[i]))
+            return items[i];
+    return nullptr;
+}
+
+template <size_t N>
+void copyField(char (&field)[N], const char* text)
+{
+    size_t n = strlen(text);
+    if (n >= N)
+        n = N - 1;
+    memcpy(field, text, n);
+    field[n] = 0;
+}
+
+}  // namespace
+
 bool isTimeItem(const char* text)
 {
-    for (int i = 0; szCombo1Str[i]; ++i)
-        if (sameNoCase(text, szCombo1Str[i]))
-            return true;
-    return false;
+    return itemNamed(szCombo1Str, 26, text) != nullptr;
 }
 
 bool editorTime(const char* typed, char (&time)[16])
 {
-    if (isTimeItem(typed)) {
-        size_t n = strlen(typed);
-        if (n >= sizeof time)
-            n = sizeof time - 1;
-        memcpy(time, typed, n);
-        time[n] = 0;
+    // The scheduler compares the special times byte for byte.
+    if (const char* item = itemNamed(szCombo1Str, 26, typed)) {
+        copyField(time, item);
         return true;
     }
     return parseTypedTime(typed, time);
+}
+
+void editorPeriod(const char* typed, char (&period)[16])
+{
+    const char* item = itemNamed(szPeriods, 5, typed);
+    copyField(period, item ? item : typed);
 }
 
 void dateParts(const char* date, unsigned* year, unsigned* month, unsigned* day)

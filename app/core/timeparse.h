@@ -15,9 +15,14 @@ bool parseTypedTime(const char* text, char (&time)[16]);
 // (windows-1251 letters).
 bool isTimeItem(const char* text);
 
-// What the editor stores for a typed time: an item as it was typed, else
-// the parsed time. False: neither, the input is refused.
+// What the editor stores for a typed time: the item that the text names,
+// letter case aside, in the item's own letters; else the parsed time.
+// False: neither, the input is refused.
 bool editorTime(const char* typed, char (&time)[16]);
+
+// What the editor stores for a typed period: the period text that it names,
+// letter case aside, in that text's own letters; any other text as typed.
+void editorPeriod(const char* typed, char (&period)[16]);
 
 // The parts of a stored "YYYY-MM-DD" date, each read as a decimal number
 // from exactly its characters; reading stops at the first non-digit, and a

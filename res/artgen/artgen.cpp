@@ -1,7 +1,8 @@
 // Pellio art generator: draws the program's icons and toolbar strip from simple shapes
-// and writes them as 16-colour ICO and BMP files.
+// and writes them as 16-colour ICO and BMP files, and 256-colour BMP files.
 //
-//   artgen <outdir>   writes app.ico, sortmark.ico and toolbar.bmp into <outdir>
+//   artgen <outdir>   writes app.ico, sortmark.ico, toolbar.bmp, draghandle.bmp and dial.bmp
+//                     into <outdir>
 //
 // Output is fully deterministic: the same bytes on every run and every host.
 
@@ -20,6 +21,7 @@ namespace {
 enum Colour {
     BLACK = 0, DKRED, DKGREEN, DKYELLOW, DKBLUE, DKMAGENTA, DKCYAN, LTGREY,
     DKGREY, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE,
+    DIALBLUE = 16,  // first colour past the VGA set, 256-colour bitmaps only
     CLEAR = -1  // transparent (icons only)
 };
 
@@ -239,6 +241,44 @@ Bytes makeBmp(const Image& img) {
     return out;
 }
 
+// An 8-bit BMP: the VGA colours, then the dial's blue, the rest of the 256 entries black.
+Bytes makeBmp8(const Image& img) {
+    int stride = ((img.w * 8 + 31) / 32) * 4;
+    uint32_t imageSize = uint32_t(stride * img.h);
+    Bytes out;
+    out.u8('B');
+    out.u8('M');
+    out.u32(14 + 40 + 256 * 4 + imageSize);
+    out.u32(0);
+    out.u32(14 + 40 + 256 * 4);
+    out.u32(40);
+    out.u32(uint32_t(img.w));
+    out.u32(uint32_t(img.h));
+    out.u16(1);
+    out.u16(8);
+    out.u32(0);
+    out.u32(imageSize);
+    out.u32(0);
+    out.u32(0);
+    out.u32(256);
+    out.u32(0);
+    for (int i = 0; i < 256; i++) {
+        uint8_t r = 0, g = 0, b = 0;
+        if (i < 16) { r = kPalette[i][0]; g = kPalette[i][1]; b = kPalette[i][2]; }
+        if (i == DIALBLUE) { r = 0; g = 92; b = 185; }
+        out.u8(b); out.u8(g); out.u8(r); out.u8(0);
+    }
+    for (int y = img.h - 1; y >= 0; y--) {
+        std::vector<uint8_t> row(size_t(stride), 0);
+        for (int x = 0; x < img.w; x++) {
+            int c = img.get(x, y);
+            row[size_t(x)] = uint8_t(c == CLEAR ? WHITE : c);
+        }
+        out.b.insert(out.b.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 bool writeFile(const std::string& path, const Bytes& data) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -405,6 +445,68 @@ Image drawToolbar() {
     return strip;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Drag handle of the settings dialog: a small clock face showing three o'clock in a white
+// field with a one-pixel black frame.
+
+Image drawDragHandle() {
+    Image img(23, 25, WHITE);
+    for (int x = 0; x < 23; x++) { img.set(x, 0, BLACK); img.set(x, 24, BLACK); }
+    for (int y = 0; y < 25; y++) { img.set(0, y, BLACK); img.set(22, y, BLACK); }
+    paint(img, Mask(23, 25).add(circle(11.5, 12.5, 8.5)), WHITE, BLACK);
+    line(img, 11, 12, 11, 6, BLACK);   // minute hand at twelve
+    line(img, 11, 12, 16, 12, BLACK);  // hour hand at three
+    return img;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock dial, 122 x 122, centre (61, 61): white face, black minute ticks, blue dots at the
+// hours and bold numerals; the program draws the hands.
+
+// Digits 0-9 on a 3 x 5 grid, one bit per cell, rows from the top, bit 2 the left column.
+const uint8_t kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// A number in 2 x 2 pixel cells (bold), centred on (cx, cy).
+void drawNumber(Image& img, int value, double cx, double cy) {
+    std::string text = std::to_string(value);
+    const int cell = 2, gap = 2;
+    int width = int(text.size()) * 3 * cell + (int(text.size()) - 1) * gap;
+    int left = int(std::lround(cx - width / 2.0)), top = int(std::lround(cy - 5 * cell / 2.0));
+    for (size_t i = 0; i < text.size(); i++) {
+        const uint8_t* rows = kDigits[text[i] - '0'];
+        int ox = left + int(i) * (3 * cell + gap);
+        for (int r = 0; r < 5; r++)
+            for (int c = 0; c < 3; c++)
+                if (rows[r] & (4 >> c))
+                    for (int dy = 0; dy < cell; dy++)
+                        for (int dx = 0; dx < cell; dx++)
+                            img.set(ox + c * cell + dx, top + r * cell + dy, BLACK);
+    }
+}
+
+Image drawDial() {
+    const double pi = 3.14159265358979323846;
+    const double c = 61.5;  // centre of pixel (61, 61)
+    Image img(122, 122, WHITE);
+    paint(img, Mask(122, 122).add(circle(c, c, 60.5)), WHITE, BLACK);
+    for (int m = 0; m < 60; m++) {
+        double a = m * pi / 30, sx = std::sin(a), cy = -std::cos(a);
+        if (m % 5 == 0) {
+            paint(img, Mask(122, 122).add(circle(c + 55 * sx, c + 55 * cy, 2.6)), DIALBLUE, DIALBLUE);
+        } else {
+            line(img, int(c + 53 * sx), int(c + 53 * cy), int(c + 57 * sx), int(c + 57 * cy), BLACK);
+        }
+    }
+    for (int h = 1; h <= 12; h++) {
+        double a = h * pi / 6;
+        drawNumber(img, h, c + 40 * std::sin(a), c - 40 * std::cos(a));
+    }
+    return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -422,6 +524,8 @@ int main(int argc, char** argv) {
         {"app.ico", makeIco({drawAlarmClock(32), drawAlarmClock(16)})},
         {"sortmark.ico", makeIco({drawSortMark()})},
         {"toolbar.bmp", makeBmp(drawToolbar())},
+        {"draghandle.bmp", makeBmp8(drawDragHandle())},
+        {"dial.bmp", makeBmp8(drawDial())},
     };
     for (const Out& o : outs)
         if (!writeFile(dir + o.name, o.data)) {

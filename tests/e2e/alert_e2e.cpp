@@ -1,8 +1,9 @@
 // Alert windows of the running program: the dialog template, the snooze
 // box with real keys and clicks, the learning of the base position, and
 // the sound an alert plays.
-#include "alert_helpers.h"
+#include "harness.h"
 #include "resource.h"
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -10,21 +11,14 @@ using namespace e2e;
 
 namespace {
 
-const char kMonday[] = "2024-03-04 08:59:55";
+// Half a minute before nine: time for a slow start before the minute.
+const char kMonday[] = "2024-03-04 08:59:30";
 
 std::string IniValue(PellioApp& app, const char* key)
 {
     char value[64] = "";
     GetPrivateProfileStringA("Pellio", key, "", value, sizeof value, (app.WinDir() + "\\pellix.ini").c_str());
     return value;
-}
-
-void ExitAndExpectCode0(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
 }
 
 void ClickCentre(HWND hWnd)
@@ -74,31 +68,9 @@ int Selection(HWND alert)
 
 // ---- the template, read out of Pellio.exe ----
 
-struct TemplateReader {
-    const BYTE* p;
-    WORD Word() { WORD v; memcpy(&v, p, 2); p += 2; return v; }
-    DWORD Dword() { DWORD v; memcpy(&v, p, 4); p += 4; return v; }
-    short Short() { return (short)Word(); }
-    // sz_Or_Ord: an ordinal as "#n", else the text (ASCII expected here).
-    std::string Text()
-    {
-        WORD first = Word();
-        if (first == 0xFFFF)
-            return "#" + std::to_string(Word());
-        std::wstring w;
-        for (WORD c = first; c; c = Word())
-            w += (wchar_t)c;
-        char out[512] = "";
-        WideCharToMultiByte(1251, 0, w.c_str(), -1, out, sizeof out, NULL, NULL);
-        return out;
-    }
-    void Align() { p = (const BYTE*)(((ULONG_PTR)p + 3) & ~(ULONG_PTR)3); }
-};
-
 struct ItemSpec {
     DWORD id;
-    const char* classOrdinal;   // #128 button, #129 edit, #133 combo box
-    const char* classText;
+    const char* className;
     DWORD style;
     short x, y, cx, cy;
 };
@@ -107,56 +79,43 @@ struct ItemSpec {
 
 TEST(AlertWindow, TemplateIsDialog135)
 {
-    std::string exe = ToWindowsPath(ProgramDir() + "/Pellio.exe");
-    HMODULE module = LoadLibraryExA(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_TRUE(module);
-    HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(135), (LPCSTR)RT_DIALOG);
-    ASSERT_TRUE(res);
-    TemplateReader t = { (const BYTE*)LockResource(LoadResource(module, res)) };
-    ASSERT_EQ(t.Word(), 1);        // DLGTEMPLATEEX
-    ASSERT_EQ(t.Word(), 0xFFFF);
-    t.Dword();                      // help id
-    EXPECT_EQ(t.Dword(), 0x8u);     // WS_EX_TOPMOST
-    EXPECT_EQ(t.Dword(), 0x80C80AC4u);
-    WORD items = t.Word();
-    ASSERT_EQ(items, 3);
-    t.Short(); t.Short();
-    EXPECT_EQ(t.Short(), 158);
-    EXPECT_EQ(t.Short(), 69);
-    EXPECT_EQ(t.Text(), "");        // no menu
-    EXPECT_EQ(t.Text(), "");        // the dialog class
-    EXPECT_EQ(t.Text(), "Напоминание");
-    EXPECT_EQ(t.Word(), 8);         // points
-    EXPECT_EQ(t.Word(), 400);       // weight
-    EXPECT_EQ(*t.p++, 0);           // not italic
-    EXPECT_EQ(*t.p++, 204);         // Cyrillic character set
-    EXPECT_EQ(t.Text(), "Verdana");
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(135, &t));
+    ASSERT_EQ(t.version, 1);        // DLGTEMPLATEEX
+    ASSERT_EQ(t.signature, 0xFFFF);
+    EXPECT_EQ(t.exStyle, 0x8u);     // WS_EX_TOPMOST
+    EXPECT_EQ(t.style, 0x80C80AC4u);
+    ASSERT_EQ(t.items.size(), 3u);
+    EXPECT_EQ(t.cx, 158);
+    EXPECT_EQ(t.cy, 69);
+    EXPECT_EQ(t.menu, "");
+    EXPECT_EQ(t.className, "");
+    EXPECT_EQ(t.title, "Напоминание");
+    EXPECT_EQ(t.points, 8);
+    EXPECT_EQ(t.weight, 400);
+    EXPECT_EQ(t.italic, 0);
+    EXPECT_EQ(t.charset, 204);      // Cyrillic
+    EXPECT_EQ(t.face, "Verdana");
 
     const ItemSpec expected[3] = {
-        { 1, "#128", "button", 0x50010001, 103, 50, 50, 15 },
-        { 1006, "#129", "edit", 0x50011885, 6, 8, 147, 35 },
-        { 1005, "#133", "combobox", 0x50210202, 6, 51, 92, 13 },
+        { 1, "button", 0x50010001, 103, 50, 50, 15 },
+        { 1006, "edit", 0x50011885, 6, 8, 147, 35 },
+        { 1005, "combobox", 0x50210202, 6, 51, 92, 13 },
     };
     const char* texts[3] = { "OK", "", "" };
     for (int i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        t.Align();
-        t.Dword();                  // help id
-        EXPECT_EQ(t.Dword(), 0u);   // extended style
-        EXPECT_EQ(t.Dword(), expected[i].style);
-        EXPECT_EQ(t.Short(), expected[i].x);
-        EXPECT_EQ(t.Short(), expected[i].y);
-        EXPECT_EQ(t.Short(), expected[i].cx);
-        EXPECT_EQ(t.Short(), expected[i].cy);
-        EXPECT_EQ(t.Dword(), expected[i].id);
-        std::string cls = t.Text();
-        CharLowerA(&cls[0]);
-        EXPECT_TRUE(cls == expected[i].classOrdinal || cls == expected[i].classText) << cls;
-        EXPECT_EQ(t.Text(), texts[i]);
-        WORD extra = t.Word();
-        t.p += extra;
+        const DialogItem& item = t.items[i];
+        EXPECT_EQ(item.exStyle, 0u);
+        EXPECT_EQ(item.style, expected[i].style);
+        EXPECT_EQ(item.x, expected[i].x);
+        EXPECT_EQ(item.y, expected[i].y);
+        EXPECT_EQ(item.cx, expected[i].cx);
+        EXPECT_EQ(item.cy, expected[i].cy);
+        EXPECT_EQ(item.id, expected[i].id);
+        EXPECT_EQ(item.className, expected[i].className);
+        EXPECT_EQ(item.text, texts[i]);
     }
-    FreeLibrary(module);
 }
 
 TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
@@ -187,14 +146,13 @@ TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
     RECT rc;
     GetClientRect(text, &rc);
     ClickWindow(text, rc.right / 2, rc.bottom / 2, 3);
-    Sleep(300);
-    EXPECT_TRUE(TopWindows(app.Pid(), "#32768", true).empty());
+    EXPECT_TRUE(Throughout([&] { return TopWindows(app.Pid(), "#32768", true).empty(); }, 1000));
     Screenshot("alert-look");
 
     // "OK" with the empty item changes nothing and closes the alert.
     ClickCentre(GetDlgItem(alert, IDOK));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
-    ExitAndExpectCode0(app);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniValue(app, "MsgX"), "300");
     EXPECT_EQ(IniValue(app, "MsgY"), "200");
 }
@@ -208,7 +166,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
         Rem(12, true, "09:00", "Ежедневно", "", "2024-03-01", "switch me off"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2, 15000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2, 60000));
     HWND due = FindAlert(app.Pid(), "snooze me");
     HWND off = FindAlert(app.Pid(), "switch me off");
     ASSERT_TRUE(due && off);
@@ -217,8 +175,9 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     HWND list = app.List();
     RECT row = ListItemRect(list, 0);
     ASSERT_TRUE(ClickWindow(list, row.left + 120, (row.top + row.bottom) / 2));
+    ASSERT_SOON_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
     PostMessageA(app.Main(), WM_COMMAND, IDM_TEST, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3));
     HWND tested = NULL;
     for (HWND hWnd : Alerts(app.Pid()))
         if (hWnd != due && hWnd != off)
@@ -229,11 +188,11 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     // "Повтор через 5 мин" and OK: the repeat is in the file at once, five
     // minutes on with the seconds of the moment, and in the list.
     ChooseSnooze(tested, 3);
-    EXPECT_EQ(Selection(tested), 3);
+    ASSERT_SOON_EQ(Selection(tested), 3);
     std::string before = ProgramTime(app.StatusBar());
     ClickCentre(GetDlgItem(tested, IDOK));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
     std::string after = ProgramTime(app.StatusBar());
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2, 3000));
     std::string saved = app.ReadFile("pellix.xml");
     size_t at = saved.find("id=\"11\"");
     ASSERT_NE(at, std::string::npos) << saved;
@@ -247,37 +206,37 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     int lo = Seconds(before) + 300, hi = Seconds(after) + 1 + 300;
     EXPECT_TRUE(Seconds(repeat) >= lo && Seconds(repeat) <= hi) << repeat << " for OK between " << before << " and "
                                                                 << after;
-    EXPECT_EQ(ListCell(list, 0, 1), "09:00 (" + repeat + ")");
+    EXPECT_SOON_EQ(ListCell(list, 0, 1), "09:00 (" + repeat + ")");
 
     // The click on the list raised the main window; its minimise button
     // hides it and uncovers the alerts.
     PostMessageA(app.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Sleep(500);
+    ASSERT_SOON_FALSE(IsWindowVisible(app.Main()));
 
     // "Отключить" switches the reminder off, in the file and in the list.
     EXPECT_TRUE(ListChecked(list, 1));
     ChooseSnooze(off, 17);
-    EXPECT_EQ(Selection(off), 17);
+    ASSERT_SOON_EQ(Selection(off), 17);
     ClickCentre(GetDlgItem(off, IDOK));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     saved = app.ReadFile("pellix.xml");
     EXPECT_NE(saved.find("id=\"12\" active=\"0\""), std::string::npos) << saved;
-    EXPECT_FALSE(ListChecked(list, 1));
+    EXPECT_SOON_FALSE(ListChecked(list, 1));
 
     // Esc on the other alert of that reminder (no longer covered) drops the
     // pending repeat.
     ClickCentre(GetDlgItem(due, IDC_ALERT_TEXT));
     ASSERT_TRUE(Keys("Escape"));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     saved = app.ReadFile("pellix.xml");
     EXPECT_EQ(CountOf(saved, "repeat_date=\"\" repeat_time=\"\""), 2u) << saved;
-    EXPECT_EQ(ListCell(list, 0, 1), "09:00");
+    EXPECT_SOON_EQ(ListCell(list, 0, 1), "09:00");
 
     EXPECT_TRUE(ListChecked(list, 0));
 
     // Every alert was closed where it appeared (the test alert at base + 0,
     // the other one at base + 10): the base position stays.
-    ExitAndExpectCode0(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniValue(app, "MsgX"), "300");
     EXPECT_EQ(IniValue(app, "MsgY"), "200");
 }
@@ -307,7 +266,7 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     };
     app.WriteFile("pellix.xml", RemsFile({ line("snooze me"), line("switch me off"), line("leave me") }));
     ASSERT_TRUE(app.Start(kMonday));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3, 15000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3, 60000));
     HWND snooze = FindAlert(app.Pid(), "snooze me");
     HWND off = FindAlert(app.Pid(), "switch me off");
     HWND leave = FindAlert(app.Pid(), "leave me");
@@ -316,12 +275,12 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     // The alerts lie on one another; each is answered by its own OK.
     SendDlgItemMessageA(snooze, IDC_ALERT_SNOOZE, CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
     PostMessageA(snooze, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
     SendDlgItemMessageA(off, IDC_ALERT_SNOOZE, CB_SETCURSEL, 17, 0);   // "Отключить"
     PostMessageA(off, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     PostMessageA(leave, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
 
     std::string saved = app.ReadFile("pellix.xml");
     std::string snoozed = StoredRem(saved, "snooze me");
@@ -350,7 +309,7 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_NE(ids[1], ids[2]);
     EXPECT_NE(ids[0], ids[2]);
-    ExitAndExpectCode0(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
@@ -366,16 +325,17 @@ TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
     RECT rc;
     GetWindowRect(alert, &rc);
     ASSERT_EQ(rc.left, 300);
-    Drag(rc.left + 60, rc.top + 14, rc.left + 260, rc.top + 164);
-    RECT moved;
-    GetWindowRect(alert, &moved);
-    ASSERT_NE(moved.left, rc.left);
+    ASSERT_EQ(rc.top, 200);
+    ASSERT_TRUE(Drag(rc.left + 60, rc.top + 14, rc.left + 260, rc.top + 164));
+    // Moved with the pointer, 200 right and 150 down.
+    EXPECT_SOON_EQ(TopLeft(alert).x, 500);
+    EXPECT_SOON_EQ(TopLeft(alert).y, 350);
     // The close box learns the position as OK does.
     ASSERT_TRUE(ClickCloseBox(alert));
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
-    ExitAndExpectCode0(app);
-    EXPECT_EQ(IniValue(app, "MsgX"), std::to_string(moved.left));
-    EXPECT_EQ(IniValue(app, "MsgY"), std::to_string(moved.top));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
+    EXPECT_EQ(IniValue(app, "MsgX"), "500");
+    EXPECT_EQ(IniValue(app, "MsgY"), "350");
 }
 
 // ---- sound, captured through ALSA's file output ----
@@ -383,7 +343,7 @@ TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
 namespace {
 
 // Starts the program with its own HOME whose ALSA configuration writes every
-// played stream into capture/; returns the loudest sample once it has ended.
+// played stream into capture/.
 struct SoundRun {
     PellioApp app;
     explicit SoundRun(const std::string& name) : app(name)
@@ -393,23 +353,34 @@ struct SoundRun {
                       "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"|cat > " + app.Path("capture") +
                           "/stream.$$.raw\"\n  format \"raw\"\n}\n");
     }
-    int Peak()
+    std::vector<std::string> Streams()
+    {
+        std::vector<std::string> streams;
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((app.WinDir() + "\\capture\\stream.*.raw").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return streams;
+        do
+            streams.push_back(ReadUnixFile(app.Path("capture/") + found.cFileName));
+        while (FindNextFileA(find, &found));
+        FindClose(find);
+        return streams;
+    }
+    // The loudest 16-bit sample captured so far, and the bytes.
+    int Peak(size_t* bytes = NULL)
     {
         int peak = 0;
-        WIN32_FIND_DATAA found;
-        std::string dir = app.WinDir() + "\\capture";
-        HANDLE find = FindFirstFileA((dir + "\\stream.*.raw").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return 0;
-        do {
-            std::string bytes = ReadUnixFile(app.Path("capture/") + found.cFileName);
-            for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        size_t total = 0;
+        for (const std::string& stream : Streams()) {
+            total += stream.size();
+            for (size_t i = 0; i + 1 < stream.size(); i += 2) {
                 short s;
-                memcpy(&s, &bytes[i], 2);
+                memcpy(&s, &stream[i], 2);
                 peak = abs(s) > peak ? abs(s) : peak;
             }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
+        }
+        if (bytes)
+            *bytes = total;
         return peak;
     }
 };
@@ -419,43 +390,69 @@ bool Built(const char* file)
     return GetFileAttributesA(ToWindowsPath(ProgramDir() + "/" + file).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// One alert at start with the given settings and sound; the peak of what played.
-int PlayedPeak(const std::string& name, const std::string& ini, const std::string& sound)
+struct SoundCase {
+    const char* name;
+    const char* ini;
+    const char* sound;   // the reminder's own sound file
+    bool heard;
+};
+
+// One alert at start; the peak of what it played. A heard sound is waited
+// for until its stream has ended; a silent one is watched for a while.
+int PlayedPeak(const SoundCase& c)
 {
-    SoundRun run(name);
-    run.app.WriteFile("pellix.ini", AlertIni(ini));
-    std::string rem = Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "listen");
-    size_t at = rem.find("sound=\"\"");
-    rem.replace(at, 8, "sound=\"" + sound + "\"");
-    run.app.WriteFile("pellix.xml", RemsFile({ rem }));
+    SoundRun run(c.name);
+    run.app.WriteFile("pellix.ini", AlertIni(c.ini));
+    std::string rem = RemElement("1", "1", "При запуске", "Ежедневно", "", "2024-03-01", "listen", c.sound, "", "", "");
+    run.app.WriteFile("pellix.xml", RemFile(rem));
     EXPECT_TRUE(run.app.Start("", run.app.Path("home")));
-    HWND alert = WaitForAlert(run.app.Pid(), "listen", 5000);
+    HWND alert = WaitForAlert(run.app.Pid(), "listen");
     EXPECT_TRUE(alert);
-    Sleep(3500);   // the chime lasts under two seconds
+    int peak = 0;
+    if (c.heard) {
+        EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
+        // The stream has ended once the capture stops growing.
+        size_t before = 0, now = 0;
+        run.Peak(&before);
+        DWORD start = GetTickCount();
+        for (;;) {
+            Sleep(500);
+            peak = run.Peak(&now);
+            if (now == before || GetTickCount() - start > kWaitMs)
+                break;
+            before = now;
+        }
+        EXPECT_EQ(now, before) << "the capture kept growing";
+    } else {
+        EXPECT_TRUE(Throughout([&] { return (peak = run.Peak()) == 0; }, 4000));
+    }
     PostMessageA(alert, WM_COMMAND, IDOK, 0);
-    WaitForAlertCount(run.app.Pid(), 0, 3000);
-    ExitAndExpectCode0(run.app);
-    Sleep(500);
-    return run.Peak();
+    WaitForAlertCount(run.app.Pid(), 0);
+    EXPECT_TRUE(ExitProgram(run.app));
+    return peak;
 }
 
 }  // namespace
 
-TEST(AlertSound, PlaysLouderAtAHigherVolume)
+// The chime at two volumes, and no sound when sounds are off or the
+// reminder's file is missing, all through the same capture.
+TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
 {
-    if (!Built("fmod.dll") || !Built("rem.mp3"))
-        GTEST_SKIP() << "no sound library built";
-    int loud = PlayedPeak("alert_sound_200", "PlaySound=1\r\nVolume=200\r\n", "");
-    int quiet = PlayedPeak("alert_sound_50", "PlaySound=1\r\nVolume=50\r\n", "");
-    EXPECT_GT(quiet, 500);
-    EXPECT_GT(loud, quiet * 3) << loud << " vs " << quiet;
+    ASSERT_TRUE(Built("fmod.dll")) << "fmod.dll is not beside Pellio.exe";
+    ASSERT_TRUE(Built("rem.mp3")) << "rem.mp3 is not beside Pellio.exe";
+    const SoundCase cases[] = {
+        { "alert_sound_200", "PlaySound=1\r\nVolume=200\r\n", "", true },
+        { "alert_sound_50", "PlaySound=1\r\nVolume=50\r\n", "", true },
+        { "alert_sound_off", "PlaySound=0\r\nVolume=200\r\n", "", false },
+        { "alert_sound_missing", "PlaySound=1\r\nVolume=200\r\n", "C:\\nowhere\\gone.mp3", false },
+    };
+    int peaks[4];
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(cases[i].name);
+        peaks[i] = PlayedPeak(cases[i]);
+    }
+    EXPECT_GT(peaks[1], 500);
+    EXPECT_GT(peaks[0], peaks[1] * 3) << peaks[0] << " vs " << peaks[1];
+    EXPECT_EQ(peaks[2], 0);
+    EXPECT_EQ(peaks[3], 0);
 }
-
-TEST(AlertSound, SilentWhenSoundsAreOffOrTheFileIsMissing)
-{
-    if (!Built("fmod.dll"))
-        GTEST_SKIP() << "no sound library built";
-    EXPECT_EQ(PlayedPeak("alert_sound_off", "PlaySound=0\r\nVolume=200\r\n", ""), 0);
-    EXPECT_EQ(PlayedPeak("alert_sound_missing", "PlaySound=1\r\nVolume=200\r\n", "C:\\nowhere\\gone.mp3"), 0);
-}
-

@@ -46,54 +46,11 @@ int SelectedRow(HWND list)
     return (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
-std::vector<HWND> Alerts(DWORD pid)
-{
-    std::vector<HWND> alerts;
-    for (HWND w : TopWindows(pid, "#32770", true))
-        if (Text(w).compare(0, strlen("Напоминание"), "Напоминание") == 0)
-            alerts.push_back(w);
-    return alerts;
-}
-
-struct AlertCount {
-    DWORD pid;
-    size_t count;
-};
-
-bool HasAlerts(void* context)
-{
-    AlertCount* c = (AlertCount*)context;
-    return Alerts(c->pid).size() >= c->count;
-}
-
-struct FileWait {
-    const PellioApp* app;
-    std::string name;
-    std::string expected;
-};
-
-bool FileIs(void* context)
-{
-    FileWait* w = (FileWait*)context;
-    return w->app->ReadFile(w->name) == w->expected;
-}
-
-void ExpectFileBecomes(const PellioApp& app, const std::string& name, const std::string& expected)
-{
-    FileWait w = { &app, name, expected };
-    if (!WaitUntil(5000, FileIs, &w)) {
-        EXPECT_EQ(app.ReadFile(name), expected);
-    }
-}
-
+// Exit waits for open alerts, so they are closed first.
 void ExitApp(PellioApp& app)
 {
-    for (HWND alert : Alerts(app.Pid()))
-        PostMessageA(alert, WM_CLOSE, 0, 0);
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
+    CloseAlerts(app.Pid());
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 }  // namespace
@@ -108,11 +65,10 @@ TEST(Commands, EditWithoutSelectionAndCommandsThatDoNothing)
 
     // "Редакт" with no row selected makes a new reminder.
     ClickToolButton(app.ToolBar(), kEdit);
-    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", 5000);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", kWaitMs);
     ASSERT_TRUE(editor);
     Keys("Escape");
-    Sleep(500);
-    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_SOON_FALSE(IsWindow(editor));
 
     // "Настр" opens nothing yet; 104 and unused numbers go to the default.
     std::vector<HWND> before = TopWindows(app.Pid(), NULL, true);
@@ -120,19 +76,18 @@ TEST(Commands, EditWithoutSelectionAndCommandsThatDoNothing)
     const int unused[] = { IDM_ACCEL_HELP, 3010, 3012, 3069, 3071, 2999 };
     for (int id : unused) {
         DWORD_PTR answer = 1;
-        SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_ABORTIFHUNG, 10000, &answer)) << id;
         EXPECT_EQ(answer, 0u) << id;
     }
-    Sleep(1000);
-    EXPECT_EQ(TopWindows(app.Pid(), NULL, true).size(), before.size());
+    EXPECT_TRUE(Throughout([&] { return TopWindows(app.Pid(), NULL, true).size() == before.size(); }, 1000));
     EXPECT_TRUE(IsWindowEnabled(main));
 
     // The private messages answer 0 and keep the list.
     DWORD_PTR answer = 1;
-    SendMessageTimeoutA(main, WM_UPDATELIST, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_UPDATELIST, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     EXPECT_EQ(answer, 0u);
     answer = 1;
-    SendMessageTimeoutA(main, WM_MARKTODAY, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_MARKTODAY, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
     EXPECT_EQ(answer, 0u);
     EXPECT_EQ(ListRowCount(app.List()), 1);
     EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
@@ -156,23 +111,19 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
 
     // Nothing selected: nothing happens.
     ClickToolButton(app.ToolBar(), kTest);
-    Sleep(1000);
-    EXPECT_TRUE(Alerts(app.Pid()).empty());
-    EXPECT_FALSE(app.FileExists("marks.txt"));
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).empty() && !app.FileExists("marks.txt"); }, 1500));
 
     ClickRow(list, 0);
-    ASSERT_EQ(SelectedRow(list), 0);
+    ASSERT_SOON_EQ(SelectedRow(list), 0);
     ClickToolButton(app.ToolBar(), kTest);
-    AlertCount one = { app.Pid(), 1 };
-    ASSERT_TRUE(WaitUntil(5000, HasAlerts, &one));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     HWND first = Alerts(app.Pid())[0];
     EXPECT_EQ(Text(GetDlgItem(first, IDC_ALERT_TEXT)), "Проверка");
-    ExpectFileBecomes(app, "marks.txt", "run\r\n");
+    EXPECT_SOON_EQ(app.ReadFile("marks.txt"), "run\r\n");
 
     // The second alert stands 10 pixels right of and below the first.
     ClickToolButton(app.ToolBar(), kTest);
-    AlertCount two = { app.Pid(), 2 };
-    ASSERT_TRUE(WaitUntil(5000, HasAlerts, &two));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
     HWND second = NULL;
     for (HWND w : Alerts(app.Pid()))
         if (w != first)
@@ -183,16 +134,15 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
     GetWindowRect(second, &b);
     EXPECT_EQ(b.left - a.left, 10);
     EXPECT_EQ(b.top - a.top, 10);
-    ExpectFileBecomes(app, "marks.txt", "run\r\nrun\r\n");
+    EXPECT_SOON_EQ(app.ReadFile("marks.txt"), "run\r\nrun\r\n");
     Screenshot("test-cascade");
 
     // A reminder with a file and no message opens only its file.
     ClickRow(list, 1);
-    ASSERT_EQ(SelectedRow(list), 1);
+    ASSERT_SOON_EQ(SelectedRow(list), 1);
     ClickToolButton(app.ToolBar(), kTest);
-    ExpectFileBecomes(app, "marks.txt", "run\r\nrun\r\nrun\r\n");
-    Sleep(500);
-    EXPECT_EQ(Alerts(app.Pid()).size(), 2u);
+    EXPECT_SOON_EQ(app.ReadFile("marks.txt"), "run\r\nrun\r\nrun\r\n");
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 2; }, 1000));
 
     // "Открыть" in an alert selects the alert's reminder and edits it.
     HWND snooze = GetDlgItem(second, IDC_ALERT_SNOOZE);
@@ -202,14 +152,12 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
     RECT rc;
     GetClientRect(ok, &rc);
     ClickWindow(ok, rc.right / 2, rc.bottom / 2);
-    HWND editor = WaitForWindow(app.Pid(), "#32770", "Редактировать", 5000);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Редактировать", kWaitMs);
     ASSERT_TRUE(editor);
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Проверка");
     EXPECT_EQ(SelectedRow(list), 0);
     Keys("Escape");
-    for (int i = 0; i < 50 && IsWindow(editor); i++)
-        Sleep(100);
-    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_SOON_FALSE(IsWindow(editor));
 
     ExitApp(app);
 }
@@ -229,8 +177,9 @@ TEST(Commands, DeleteAsksFirst)
     EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 1000));
 
     ClickRow(list, 0);
+    ASSERT_SOON_EQ(SelectedRow(list), 0);
     ClickToolButton(app.ToolBar(), kDelete);
-    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, kWaitMs);
     ASSERT_TRUE(box);
     EXPECT_EQ(Text(GetDlgItem(box, 0xFFFF)), "Удалить выделенное напоминание?");
     EXPECT_TRUE(GetDlgItem(box, IDYES));
@@ -239,29 +188,29 @@ TEST(Commands, DeleteAsksFirst)
     RECT rc;
     GetClientRect(no, &rc);
     ClickWindow(no, rc.right / 2, rc.bottom / 2);
-    Sleep(500);
-    EXPECT_FALSE(IsWindow(box));
+    EXPECT_SOON_FALSE(IsWindow(box));
     EXPECT_EQ(ListRowCount(list), 2);
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
 
     // Yes, the default button, removes it from the list and the file.
     ClickToolButton(app.ToolBar(), kDelete);
-    box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    box = WaitForWindow(app.Pid(), "#32770", kCaption, kWaitMs);
     ASSERT_TRUE(box);
     Keys("Return");
-    ExpectFileBecomes(app, "pellix.xml", RemFile(second));
-    ASSERT_EQ(ListRowCount(list), 1);
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile(second));
+    ASSERT_SOON_EQ(ListRowCount(list), 1);
     EXPECT_EQ(ListCell(list, 0, 3), "Второе");
     EXPECT_EQ(SelectedRow(list), -1);
 
     // Deleting the last one leaves an empty file.
     ClickRow(list, 0);
+    ASSERT_SOON_EQ(SelectedRow(list), 0);
     ClickToolButton(app.ToolBar(), kDelete);
-    box = WaitForWindow(app.Pid(), "#32770", kCaption, 5000);
+    box = WaitForWindow(app.Pid(), "#32770", kCaption, kWaitMs);
     ASSERT_TRUE(box);
     Keys("Return");
-    ExpectFileBecomes(app, "pellix.xml", RemFile(""));
-    EXPECT_EQ(ListRowCount(list), 0);
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+    EXPECT_SOON_EQ(ListRowCount(list), 0);
 
     ExitApp(app);
 }
@@ -277,23 +226,23 @@ TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
                        Rem("2", "1", "10:00", "Ежедневно", "2024-03-01", kCall, ""));
     };
     app.WriteFile("pellix.xml", file("1"));
-    ASSERT_TRUE(app.Start("2024-03-04 09:59:48"));
+    // Half a minute before ten: time for a slow start before the minute.
+    ASSERT_TRUE(app.Start("2024-03-04 09:59:30"));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
     ASSERT_TRUE(ListChecked(list, 0));
 
     // Clearing the box switches the reminder off at once.
     ClickRowBox(list, 0);
-    ExpectFileBecomes(app, "pellix.xml", file("0"));
-    EXPECT_FALSE(ListChecked(list, 0));
-    EXPECT_NE(ListItemData(list, 0) & 1, 0);
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file("0"));
+    EXPECT_SOON_FALSE(ListChecked(list, 0));
+    EXPECT_SOON_TRUE((ListItemData(list, 0) & 1) != 0);
     EXPECT_EQ(ListItemData(list, 1) & 1, 0);
     Screenshot("checkbox-off");
 
     // At 10:00 only the reminder still on falls due.
-    AlertCount one = { app.Pid(), 1 };
-    ASSERT_TRUE(WaitUntil(20000, HasAlerts, &one));
-    Sleep(2500);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1, 90000));
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 2500));
     std::vector<HWND> alerts = Alerts(app.Pid());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(Text(GetDlgItem(alerts[0], IDC_ALERT_TEXT)), kCall);
@@ -301,9 +250,9 @@ TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
 
     // Checking it again restores it.
     ClickRowBox(list, 0);
-    ExpectFileBecomes(app, "pellix.xml", file("1"));
-    EXPECT_TRUE(ListChecked(list, 0));
-    EXPECT_EQ(ListItemData(list, 0) & 1, 0);
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file("1"));
+    EXPECT_SOON_TRUE(ListChecked(list, 0));
+    EXPECT_SOON_EQ(ListItemData(list, 0) & 1, 0);
 
     ExitApp(app);
 }

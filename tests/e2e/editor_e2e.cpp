@@ -50,21 +50,20 @@ bool Checked(HWND dialog, int id)
 
 HWND WaitEditor(DWORD pid, const char* title)
 {
-    return WaitForWindow(pid, "#32770", title, 8000);
+    return WaitForWindow(pid, "#32770", title, kWaitMs);
 }
 
 // The message box the editor shows, with its text.
 std::string RefusalText(DWORD pid, HWND editor)
 {
-    HWND box = WaitForWindow(pid, "#32770", kCaption, 5000);
+    HWND box = WaitForWindow(pid, "#32770", kCaption, kWaitMs);
     if (!box)
         return "<no box>";
     EXPECT_EQ(GetWindow(box, GW_OWNER), editor);
     std::string text = Text(GetDlgItem(box, 0xFFFF));
     // "OK" closes it; the editor stays.
     Keys("Return");
-    for (int i = 0; i < 50 && IsWindow(box); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(box); });
     EXPECT_FALSE(IsWindow(box));
     return text;
 }
@@ -131,52 +130,6 @@ const Control kControls[26] = {
     { -1, "static", "Звук:", 7, 147, 19, 8, kLabel },
 };
 
-// Reads a DLGTEMPLATEEX as stored in the program's resources.
-class TemplateReader {
-public:
-    explicit TemplateReader(const BYTE* data) : p(data) {}
-    WORD Word() { WORD v; memcpy(&v, p, 2); p += 2; return v; }
-    DWORD Dword() { DWORD v; memcpy(&v, p, 4); p += 4; return v; }
-    short Short() { return (short)Word(); }
-    std::string Text()
-    {
-        std::wstring w;
-        for (WORD c; (c = Word()) != 0;)
-            w += (wchar_t)c;
-        char out[512] = "";
-        WideCharToMultiByte(1251, 0, w.c_str(), -1, out, sizeof out, NULL, NULL);
-        return out;
-    }
-    // A name or an ordinal; the ordinals of the system classes as their names.
-    std::string NameOrOrdinal()
-    {
-        WORD first;
-        memcpy(&first, p, 2);
-        if (first == 0xFFFF) {
-            p += 2;
-            switch (WORD ordinal = Word()) {
-            case 0x80: return "button";
-            case 0x81: return "edit";
-            case 0x82: return "static";
-            case 0x85: return "combobox";
-            default: return "#" + std::to_string(ordinal);
-            }
-        }
-        return Text();
-    }
-    std::string ClassName()
-    {
-        std::string name = NameOrOrdinal();
-        for (char& c : name)
-            c = (char)tolower((unsigned char)c);
-        return name;
-    }
-    void AlignDword(const BYTE* base) { p = base + ((p - base + 3) & ~(size_t)3); }
-
-private:
-    const BYTE* p;
-};
-
 BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam)
 {
     ((std::vector<HWND>*)lParam)->push_back(hWnd);
@@ -200,61 +153,43 @@ void ExpectPlace(HWND dialog, HWND control, int x, int y, int w, int h)
     }
 }
 
-void ExitApp(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-}
-
 }  // namespace
 
 TEST(Editor, TemplateAsStoredInTheProgram)
 {
-    std::string exe = ToWindowsPath(ProgramDir() + "/Pellio.exe");
-    HMODULE module = LoadLibraryExA(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_TRUE(module) << exe;
-    HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(IDD_EDITOR), (LPCSTR)RT_DIALOG);
-    ASSERT_TRUE(res);
-    const BYTE* base = (const BYTE*)LockResource(LoadResource(module, res));
-    ASSERT_TRUE(base);
-
-    TemplateReader t(base);
-    EXPECT_EQ(t.Word(), 1);        // DIALOGEX
-    EXPECT_EQ(t.Word(), 0xFFFF);
-    t.Dword();                     // help id
-    EXPECT_EQ(t.Dword(), 0u);      // extended style
-    EXPECT_EQ(t.Dword(), (DWORD)(WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
-    EXPECT_EQ(t.Word(), 26);
-    EXPECT_EQ(t.Short(), 22);
-    EXPECT_EQ(t.Short(), 17);
-    EXPECT_EQ(t.Short(), 163);
-    EXPECT_EQ(t.Short(), 230);
-    EXPECT_EQ(t.NameOrOrdinal(), "");   // no menu
-    EXPECT_EQ(t.NameOrOrdinal(), "");   // the dialog class
-    EXPECT_EQ(t.Text(), "Новое напоминание");
-    EXPECT_EQ(t.Word(), 8);        // points
-    EXPECT_EQ(t.Word(), 400);      // weight
-    t.Word();                      // italic, character set
-    EXPECT_EQ(t.Text(), "Verdana");
-    for (const Control& k : kControls) {
+    DialogTemplate t;
+    ASSERT_TRUE(ReadDialogTemplate(IDD_EDITOR, &t));
+    EXPECT_EQ(t.version, 1);       // DIALOGEX
+    EXPECT_EQ(t.signature, 0xFFFF);
+    EXPECT_EQ(t.exStyle, 0u);
+    EXPECT_EQ(t.style, (DWORD)(WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    ASSERT_EQ(t.items.size(), 26u);
+    EXPECT_EQ(t.x, 22);
+    EXPECT_EQ(t.y, 17);
+    EXPECT_EQ(t.cx, 163);
+    EXPECT_EQ(t.cy, 230);
+    EXPECT_EQ(t.menu, "");
+    EXPECT_EQ(t.className, "");
+    EXPECT_EQ(t.title, "Новое напоминание");
+    EXPECT_EQ(t.points, 8);
+    EXPECT_EQ(t.weight, 400);
+    EXPECT_EQ(t.face, "Verdana");
+    for (size_t i = 0; i < t.items.size(); i++) {
+        const Control& k = kControls[i];
+        const DialogItem& item = t.items[i];
         SCOPED_TRACE(k.text);
         SCOPED_TRACE(k.id);
-        t.AlignDword(base);
-        t.Dword();                 // help id
-        EXPECT_EQ(t.Dword(), 0u);  // extended style
-        EXPECT_EQ(t.Dword(), k.style);
-        EXPECT_EQ(t.Short(), k.x);
-        EXPECT_EQ(t.Short(), k.y);
-        EXPECT_EQ(t.Short(), k.w);
-        EXPECT_EQ(t.Short(), k.h);
-        EXPECT_EQ((int)t.Dword(), k.id);
-        EXPECT_EQ(t.ClassName(), k.className);
-        EXPECT_EQ(t.NameOrOrdinal(), k.text);
-        EXPECT_EQ(t.Word(), 0);    // no creation data
+        EXPECT_EQ(item.exStyle, 0u);
+        EXPECT_EQ(item.style, k.style);
+        EXPECT_EQ(item.x, k.x);
+        EXPECT_EQ(item.y, k.y);
+        EXPECT_EQ(item.cx, k.w);
+        EXPECT_EQ(item.cy, k.h);
+        EXPECT_EQ((int)item.id, k.id);
+        EXPECT_EQ(item.className, k.className);
+        EXPECT_EQ(item.text, k.text);
+        EXPECT_EQ(item.extraBytes, 0);   // no creation data
     }
-    FreeLibrary(module);
 }
 
 TEST(Editor, NewReminderFromTheToolbar)
@@ -328,20 +263,19 @@ TEST(Editor, NewReminderFromTheToolbar)
     TypeText("7:5");
     ClickControl(editor, IDC_REM_TEXT);
     TypeText("Call Anna");
-    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Call Anna");
+    EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Call Anna");
 
     long t0 = UnixSeconds(kClock);
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
-    for (int i = 0; i < 50 && IsWindow(editor); i++)
-        Sleep(100);
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    Eventually([&] { return !IsWindow(editor); });
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_TRUE(IsWindowEnabled(main));
 
     HWND list = app.List();
-    ASSERT_EQ(ListRowCount(list), 1);
-    EXPECT_EQ(ListCell(list, 0, 1), "07:05");
+    ASSERT_SOON_EQ(ListRowCount(list), 1);
+    EXPECT_SOON_EQ(ListCell(list, 0, 1), "07:05");
     EXPECT_EQ(ListCell(list, 0, 3), "Call Anna");
     EXPECT_TRUE(ListChecked(list, 0));
 
@@ -353,7 +287,7 @@ TEST(Editor, NewReminderFromTheToolbar)
     EXPECT_LE(id, t0 + 120);
     EXPECT_EQ(file, RemFile(Rem(id, 1, "07:05", "Ежедневно", "", "2024-03-04", "Call Anna", "", "", "", "")));
 
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(Editor, RefusedInputKeepsTheEditorOpen)
@@ -380,9 +314,9 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
     Keys("Down");
-    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
+    EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
     for (int id = IDC_REM_MON; id <= IDC_REM_SUN; id++)
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(editor, id))) << id;
+        EXPECT_SOON_TRUE(IsWindowEnabled(GetDlgItem(editor, id))) << id;
 
     ClickControl(editor, IDOK);
     EXPECT_EQ(RefusalText(app.Pid(), editor), "Не выбраны дни недели.");
@@ -391,10 +325,10 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
 
     // A day chosen, the message emptied: the third check refuses.
     ClickControl(editor, IDC_REM_WED);
-    EXPECT_TRUE(Checked(editor, IDC_REM_WED));
+    EXPECT_SOON_TRUE(Checked(editor, IDC_REM_WED));
     ClickControl(editor, IDC_REM_TEXT);
     Keys("ctrl+End ctrl+shift+Home Delete");
-    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "");
+    EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "");
     ClickControl(editor, IDC_REM_SOUND);
     TypeText("a.mp3");
     ClickControl(editor, IDOK);
@@ -406,14 +340,13 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
     Keys("Down");
-    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Ежемесячно");
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, IDC_REM_WED)));
+    EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Ежемесячно");
+    EXPECT_SOON_FALSE(IsWindowEnabled(GetDlgItem(editor, IDC_REM_WED)));
     EXPECT_TRUE(Checked(editor, IDC_REM_WED));
 
     // "Отмена" stores nothing.
     ClickControl(editor, IDCANCEL);
-    for (int i = 0; i < 50 && IsWindow(editor); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(editor); });
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_EQ(ListRowCount(app.List()), 0);
     EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
@@ -434,14 +367,15 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     TypeText("run.bat");
     FileChanged changed = { &app, stored };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt);
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "при запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
+    // The special time is stored in the list's letters, so that it falls due.
+    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "При запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
                                 "run.bat", "", "")));
 
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
@@ -491,14 +425,14 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
     ClickControl(editor, IDC_REM_ACTIVE);
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };
     Keys("Return");   // Enter outside the message is "OK"
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
-    EXPECT_FALSE(IsWindow(editor));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    EXPECT_SOON_FALSE(IsWindow(editor));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
               RemFile(Rem(1700000000, 1, "18:30", "Еженедельно", ", Пн, Пт", "2024-03-05", "Совещание", "C:\\s.mp3",
                           "C:\\notes.txt", "2024-03-04", "18:15:00") +
                       Rem(1700000001, 0, "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "", "", "",
                           "")));
-    EXPECT_EQ(ListCell(list, 0, 1), "18:30 (18:15:00)");
+    EXPECT_SOON_EQ(ListCell(list, 0, 1), "18:30 (18:15:00)");
 
     // The other row: not weekly, so its boxes are off.
     row = ListItemRect(list, 1);
@@ -509,11 +443,10 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
     for (int i = 0; i < 7; i++)
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, boxes[i]))) << i;
     Keys("Escape");
-    for (int i = 0; i < 50 && IsWindow(editor); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(editor); });
     EXPECT_FALSE(IsWindow(editor));
 
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
@@ -533,13 +466,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     RECT row = ListItemRect(list, 1);
     ClickWindow(list, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
     ClickToolButton(app.ToolBar(), kTest);
-    HWND alert = NULL;
-    for (int i = 0; i < 50 && !alert; i++) {
-        for (HWND w : TopWindows(app.Pid(), "#32770", true))
-            if (Text(w).compare(0, strlen("Напоминание"), "Напоминание") == 0)
-                alert = w;
-        Sleep(100);
-    }
+    HWND alert = WaitForAlert(app.Pid(), "Второе");
     ASSERT_TRUE(alert);
 
     // The first editor, on the first reminder.
@@ -555,7 +482,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     GetClientRect(message, &rc);
     ClickWindow(message, rc.right / 2, rc.bottom / 2, 1, 2);
     HWND editorB = NULL;
-    for (int i = 0; i < 50 && !editorB; i++) {
+    for (int i = 0; i < 150 && !editorB; i++) {
         for (HWND w : TopWindows(app.Pid(), "#32770", true))
             if (w != editorA && Text(w) == "Редактировать")
                 editorB = w;
@@ -569,11 +496,10 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     TypeText("Second");
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };
     ClickControl(editorB, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
     const std::string second = Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Second", "", "", "", "");
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
-    for (int i = 0; i < 50 && IsWindow(editorB); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(editorB); });
     EXPECT_FALSE(IsWindow(editorB));
 
     // The first editor still holds its own reminder and stores into it.
@@ -589,13 +515,13 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     TypeText("7:45");
     changed.before = app.ReadFile("pellix.xml");
     ClickControl(editorA, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
               RemFile(Rem(1, 0, "07:45", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "") + second));
 
     EXPECT_TRUE(IsWindowEnabled(app.Main()));
     PostMessageA(alert, WM_CLOSE, 0, 0);
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(Editor, PickersShareTheLastChosenPath)
@@ -610,7 +536,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
     HWND editor = WaitEditor(app.Pid(), "Новое напоминание");
     ASSERT_TRUE(editor);
     ClickControl(editor, IDC_REM_FILEPICK);
-    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", kWaitMs);
     ASSERT_TRUE(picker);
     // The file name box of the open dialog (a combo box or an edit).
     HWND name = GetDlgItem(picker, 0x47C);
@@ -619,14 +545,13 @@ TEST(Editor, PickersShareTheLastChosenPath)
     ASSERT_TRUE(name);
     SendMessageA(name, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
     ClickControl(picker, IDOK);
-    for (int i = 0; i < 50 && IsWindow(picker); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
 
     // The sound picker starts from the same path; cancelled, it leaves its edit.
     ClickControl(editor, IDC_REM_SOUNDPICK);
-    picker = WaitForWindow(app.Pid(), "#32770", "Звуковой файл", 8000);
+    picker = WaitForWindow(app.Pid(), "#32770", "Звуковой файл", kWaitMs);
     ASSERT_TRUE(picker);
     name = GetDlgItem(picker, 0x47C);
     if (!name)
@@ -634,15 +559,96 @@ TEST(Editor, PickersShareTheLastChosenPath)
     EXPECT_NE(Text(name).find("notes.txt"), std::string::npos) << Text(name);
     Screenshot("editor-sound-picker");
     ClickControl(picker, IDCANCEL);
-    for (int i = 0; i < 50 && IsWindow(picker); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_SOUND)), "");
 
     // "Отмена" stores nothing.
     ClickControl(editor, IDCANCEL);
-    for (int i = 0; i < 50 && IsWindow(editor); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(editor); });
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
-    ExitApp(app);
+    ASSERT_TRUE(ExitProgram(app));
+}
+
+// What the user typed or picked is what is stored: every edit takes no more
+// than its field holds, a picked path of 127 characters is stored whole, a
+// period typed in other letter case is stored as the list's text, and a new
+// reminder takes "Включено" as shown.
+TEST(Editor, StoresWhatWasTypedAndPickedWhole)
+{
+    PellioApp app("editor_whole");
+    app.WriteFile("pellix.xml", RemFile(""));
+    // A file whose full path is 127 characters, as long as a picker can give.
+    size_t nameLength = 127 - app.WinDir().size() - 1;
+    ASSERT_GT(nameLength, 8u);
+    const std::string name = std::string(nameLength - 4, 'n') + ".txt";
+    app.WriteFile(name, "x");
+    const std::string chosen = app.WinDir() + "\\" + name;
+    ASSERT_EQ(chosen.size(), 127u);
+    ASSERT_TRUE(app.Start(kClock));
+
+    ClickToolButton(app.ToolBar(), kNew);
+    HWND editor = WaitEditor(app.Pid(), "Новое напоминание");
+    ASSERT_TRUE(editor);
+    HWND timeEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_TIME), NULL, "Edit", NULL);
+    HWND periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
+    ASSERT_TRUE(timeEdit && periodEdit);
+    struct {
+        HWND edit;
+        LRESULT limit;
+    } limits[] = {
+        { timeEdit, 15 },
+        { periodEdit, 15 },
+        { GetDlgItem(editor, IDC_REM_TEXT), 179 },
+        { GetDlgItem(editor, IDC_REM_SOUND), 127 },
+        { GetDlgItem(editor, IDC_REM_FILE), 127 },
+    };
+    for (const auto& l : limits)
+        EXPECT_EQ(SendMessageA(l.edit, EM_GETLIMITTEXT, 0, 0), l.limit) << GetDlgCtrlID(l.edit);
+
+    // Typing past the sound's room stops at its end.
+    HWND sound = GetDlgItem(editor, IDC_REM_SOUND);
+    const std::string soundPath = "C:\\" + std::string(116, 's') + ".mp3";
+    SendMessageA(sound, WM_SETTEXT, 0, (LPARAM)soundPath.c_str());
+    SendMessageA(sound, EM_SETSEL, 123, 123);
+    for (int i = 0; i < 8; i++)
+        SendMessageA(sound, WM_CHAR, 'x', 1);
+    const std::string typedSound = soundPath + "xxxx";
+    ASSERT_EQ(typedSound.size(), 127u);
+    EXPECT_EQ(Text(sound), typedSound);
+    SetDlgItemTextA(editor, IDC_REM_TEXT, std::string(179, 'm').c_str());
+
+    SendMessageA(timeEdit, WM_SETTEXT, 0, (LPARAM)"8:30");
+    SendMessageA(periodEdit, WM_SETTEXT, 0, (LPARAM)"ежеМЕСЯЧНО");
+    ClickControl(editor, IDC_REM_ACTIVE);
+    EXPECT_FALSE(Checked(editor, IDC_REM_ACTIVE));
+
+    ClickControl(editor, IDC_REM_FILEPICK);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    ASSERT_TRUE(picker);
+    HWND nameBox = GetDlgItem(picker, 0x47C);
+    if (!nameBox)
+        nameBox = GetDlgItem(picker, 0x480);
+    ASSERT_TRUE(nameBox);
+    SendMessageA(nameBox, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    ClickControl(picker, IDOK);
+    for (int i = 0; i < 50 && IsWindow(picker); i++)
+        Sleep(100);
+    ASSERT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
+    SendDlgItemMessageA(editor, IDC_REM_FILE, EM_SETSEL, 127, 127);
+    SendDlgItemMessageA(editor, IDC_REM_FILE, WM_CHAR, 'x', 1);
+    EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
+
+    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    ClickControl(editor, IDOK);
+    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    std::string file = app.ReadFile("pellix.xml");
+    const char* idAt = strstr(file.c_str(), "id=\"");
+    ASSERT_TRUE(idAt) << file;
+    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
+                                std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
+    EXPECT_FALSE(ListChecked(app.List(), 0));
+    CloseAlerts(app.Pid());
+    ASSERT_TRUE(ExitProgram(app));
 }

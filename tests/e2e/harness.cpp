@@ -1,4 +1,7 @@
 #include "harness.h"
+#include "resource.h"
+
+#include <algorithm>
 #include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +190,8 @@ RemoteBuffer::RemoteBuffer(HWND hWnd, size_t size)
     process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (process)
         base = (char*)VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!base)
+        ADD_FAILURE() << "no memory in the process of window " << (void*)hWnd << " (error " << GetLastError() << ")";
 }
 
 RemoteBuffer::~RemoteBuffer()
@@ -212,7 +217,9 @@ bool RemoteBuffer::Read(size_t offset, void* data, size_t n) const
 static LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(hWnd, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    if (!SendMessageTimeoutA(hWnd, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result))
+        ADD_FAILURE() << "message 0x" << std::hex << message << " to window " << (void*)hWnd
+                      << " got no answer (error " << std::dec << GetLastError() << ")";
     return (LRESULT)result;
 }
 
@@ -444,12 +451,21 @@ static POINT DesktopOrigin()
 
 bool Click(int x, int y, int button, int count)
 {
+    // A click on the spot of the one before, within the double-click time,
+    // would be taken as a double click.
+    static POINT lastSpot = { -1000, -1000 };
+    static DWORD lastTime;
+    DWORD apart = GetDoubleClickTime() + 100;
+    if (x == lastSpot.x && y == lastSpot.y && GetTickCount() - lastTime < apart)
+        Sleep(apart - (GetTickCount() - lastTime));
     POINT o = DesktopOrigin();
     char cmd[256];
     sprintf(cmd, "xdotool mousemove %d %d sleep 0.1 click --repeat %d --delay 80 %d", (int)(x + o.x), (int)(y + o.y),
             count, button);
     bool ok = RunUnix(cmd) == 0;
-    Sleep(150);
+    lastSpot.x = x;
+    lastSpot.y = y;
+    lastTime = GetTickCount();
     return ok;
 }
 
@@ -469,23 +485,17 @@ bool Drag(int fromX, int fromY, int toX, int toY)
                  "mousemove %d %d sleep 0.2 mouseup 1",
             (int)(fromX + o.x), (int)(fromY + o.y), (int)((fromX + toX) / 2 + o.x), (int)((fromY + toY) / 2 + o.y),
             (int)(toX + o.x), (int)(toY + o.y));
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(200);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool Keys(const std::string& keys)
 {
-    bool ok = RunUnix("xdotool key --delay 60 " + keys) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix("xdotool key --delay 60 " + keys) == 0;
 }
 
 bool TypeText(const std::string& text)
 {
-    bool ok = RunUnix("xdotool type --delay 60 " + ShellQuote(text)) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix("xdotool type --delay 60 " + ShellQuote(text)) == 0;
 }
 
 std::string Screenshot(const std::string& name)
@@ -509,6 +519,103 @@ bool ShotPixel(const std::string& png, int x, int y, COLORREF* color)
         return false;
     *color = RGB((unsigned char)rgb[0], (unsigned char)rgb[1], (unsigned char)rgb[2]);
     return true;
+}
+
+bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeoutMs)
+{
+    *seen = CLR_INVALID;
+    return Eventually([&] {
+        std::string shot = Screenshot("pixel-wait");
+        return ShotPixel(shot, x, y, seen) && *seen == expected;
+    }, timeoutMs);
+}
+
+bool ShotArea::Read(const std::string& png, int x, int y, int w, int h)
+{
+    POINT o = DesktopOrigin();
+    std::string out = png + ".area";
+    char geometry[64];
+    sprintf(geometry, "%dx%d+%d+%d", w, h, (int)(x + o.x), (int)(y + o.y));
+    if (RunUnix("convert " + ShellQuote(png) + " -crop " + geometry + " +repage -depth 8 rgb:" + ShellQuote(out)) != 0)
+        return false;
+    std::string rgb = ReadUnixFile(out);
+    DeleteFileA(ToWindowsPath(out).c_str());
+    if (rgb.size() != (size_t)w * h * 3)
+        return false;
+    left = x;
+    top = y;
+    width = w;
+    height = h;
+    px.resize((size_t)w * h);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = RGB((unsigned char)rgb[3 * i], (unsigned char)rgb[3 * i + 1], (unsigned char)rgb[3 * i + 2]);
+    return true;
+}
+
+int ShotArea::Count(int x0, int y0, int x1, int y1, COLORREF color) const
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            if (At(x, y) == color)
+                n++;
+    return n;
+}
+
+bool ShowsText(const ShotArea& area, int x, int y, const char* text, HFONT font, COLORREF ink, COLORREF paper)
+{
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE size;
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetTextColor(dc, ink);
+    SetBkColor(dc, paper);
+    SetBkMode(dc, OPAQUE);
+    TextOutA(dc, 0, 0, text, lstrlenA(text));
+    GdiFlush();
+    bool same = size.cx > 0 && bits != NULL;
+    const DWORD* p = (const DWORD*)bits;
+    for (int row = 0; same && row < size.cy; row++)
+        for (int col = 0; same && col < size.cx; col++) {
+            DWORD v = p[row * size.cx + col];
+            COLORREF expected = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+            same = area.At(x + col, y + row) == expected;
+        }
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, oldFont);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    return same;
+}
+
+bool MouseMove(int x, int y)
+{
+    POINT o = DesktopOrigin();
+    char cmd[128];
+    sprintf(cmd, "xdotool mousemove %d %d", (int)(x + o.x), (int)(y + o.y));
+    bool ok = RunUnix(cmd) == 0;
+    Sleep(100);
+    return ok;
+}
+
+bool MouseUp(int button)
+{
+    char cmd[128];
+    sprintf(cmd, "xdotool mousedown %d sleep 0.1 mouseup %d", button, button);
+    bool ok = RunUnix(cmd) == 0;
+    Sleep(150);
+    return ok;
 }
 
 bool FindTrayIcon(POINT* where)
@@ -562,6 +669,32 @@ static void KillLeftovers()
 bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
 {
     KillLeftovers();
+    return Launch(fakeTime, home, waitReady);
+}
+
+bool PellioApp::StartBeside() { return Launch("", "", true); }
+
+int RunCopy(const std::string& dir, DWORD timeoutMs)
+{
+    return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" Pellio.exe >/dev/null 2>&1", timeoutMs);
+}
+
+static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        for (HWND hWnd : TopWindows(0, "pellix"))
+            if (std::find(before.begin(), before.end(), hWnd) == before.end())
+                return hWnd;
+        if (GetTickCount() - start > timeoutMs)
+            return NULL;
+        Sleep(50);
+    }
+}
+
+bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, bool waitReady)
+{
+    std::vector<HWND> before = TopWindows(0, "pellix");
     std::string env = "env";
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
@@ -573,7 +706,7 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
     if (RunUnix(cmd) != 0)
         return false;
     // A loaded machine can take a while to start a Wine process.
-    mainWnd = WaitForWindow(0, "pellix", NULL, 60000);
+    mainWnd = WaitForNewMainWindow(before, 60000);
     if (!mainWnd) {
         fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
         return false;
@@ -596,7 +729,6 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
             return false;
         Sleep(50);
     }
-    Sleep(300);   // let the first paint reach the screen
     return process != NULL;
 }
 
@@ -621,5 +753,213 @@ void PellioApp::Kill()
 HWND PellioApp::List() const { return GetDlgItem(mainWnd, 2001); }
 HWND PellioApp::StatusBar() const { return GetDlgItem(mainWnd, 2000); }
 HWND PellioApp::ToolBar() const { return GetDlgItem(mainWnd, 2003); }
+
+testing::AssertionResult ExitProgram(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    if (!app.WaitExit(30000, &code))
+        return testing::AssertionFailure() << "the program did not exit";
+    if (code != 0)
+        return testing::AssertionFailure() << "the program exited with code " << code;
+    return testing::AssertionSuccess();
+}
+
+bool IsAlert(HWND hWnd)
+{
+    return ClassOf(hWnd) == "#32770" && Text(hWnd).compare(0, strlen("Напоминание"), "Напоминание") == 0;
+}
+
+std::vector<HWND> Alerts(DWORD pid)
+{
+    std::vector<HWND> alerts;
+    for (HWND hWnd : TopWindows(pid, "#32770", true))
+        if (IsAlert(hWnd))
+            alerts.push_back(hWnd);
+    return alerts;
+}
+
+std::string AlertText(HWND alert) { return Text(GetDlgItem(alert, IDC_ALERT_TEXT)); }
+
+HWND FindAlert(DWORD pid, const std::string& text)
+{
+    for (HWND hWnd : Alerts(pid))
+        if (AlertText(hWnd) == text)
+            return hWnd;
+    return NULL;
+}
+
+HWND WaitForAlert(DWORD pid, const std::string& text, DWORD timeoutMs)
+{
+    HWND found = NULL;
+    Eventually([&] { return (found = FindAlert(pid, text)) != NULL; }, timeoutMs);
+    return found;
+}
+
+bool WaitForAlertCount(DWORD pid, size_t count, DWORD timeoutMs)
+{
+    return Eventually([&] { return Alerts(pid).size() == count; }, timeoutMs);
+}
+
+void CloseAlerts(DWORD pid)
+{
+    for (HWND alert : Alerts(pid))
+        PostMessageA(alert, WM_CLOSE, 0, 0);
+}
+
+POINT TopLeft(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    POINT pt = { rc.left, rc.top };
+    return pt;
+}
+
+std::string ProgramTime(HWND statusBar) { return StatusText(statusBar).substr(0, 8); }
+
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs)
+{
+    return Eventually([&] {
+        std::string now = ProgramTime(statusBar);
+        return now.size() == 8 && now[2] == ':' && now >= hhmmss;
+    }, timeoutMs);
+}
+
+std::string Rem(int id, bool active, const std::string& time, const std::string& period,
+                const std::string& weekDays, const std::string& date, const std::string& text,
+                const std::string& file, const std::string& repeatDate, const std::string& repeatTime)
+{
+    return RemElement(std::to_string(id), active ? "1" : "0", time, period, weekDays, date, text, "", file,
+                      repeatDate, repeatTime);
+}
+
+std::string RemsFile(const std::vector<std::string>& rems)
+{
+    std::string bytes = std::string(kRemDecl) + "<rems>\r\n";
+    for (const std::string& r : rems)
+        bytes += r;
+    return bytes + "</rems>\r\n";
+}
+
+std::string AlertIni(const std::string& more)
+{
+    return "[Pellio]\r\nMsgX=300\r\nMsgY=200\r\nHideOnRun=0\r\n" + more;
+}
+
+// Reads the parts of a DLGTEMPLATEEX in their order.
+namespace {
+struct TemplateReader {
+    const BYTE* base;
+    const BYTE* p;
+    WORD Word() { WORD v; memcpy(&v, p, 2); p += 2; return v; }
+    DWORD Dword() { DWORD v; memcpy(&v, p, 4); p += 4; return v; }
+    short Short() { return (short)Word(); }
+    std::string Text()
+    {
+        std::wstring w;
+        for (WORD c; (c = Word()) != 0;)
+            w += (wchar_t)c;
+        char out[512] = "";
+        WideCharToMultiByte(1251, 0, w.c_str(), -1, out, sizeof out, NULL, NULL);
+        return out;
+    }
+    std::string NameOrOrdinal()
+    {
+        WORD first;
+        memcpy(&first, p, 2);
+        if (first != 0xFFFF)
+            return Text();
+        p += 2;
+        switch (WORD ordinal = Word()) {
+        case 0x80: return "button";
+        case 0x81: return "edit";
+        case 0x82: return "static";
+        case 0x83: return "listbox";
+        case 0x84: return "scrollbar";
+        case 0x85: return "combobox";
+        default: return "#" + std::to_string(ordinal);
+        }
+    }
+    void Align() { p = base + ((p - base + 3) & ~(size_t)3); }
+};
+}  // namespace
+
+bool ReadDialogTemplate(int id, DialogTemplate* out)
+{
+    std::string exe = ToWindowsPath(ProgramDir() + "/Pellio.exe");
+    HMODULE module = LoadLibraryExA(exe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return false;
+    HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(id), (LPCSTR)RT_DIALOG);
+    const BYTE* data = res ? (const BYTE*)LockResource(LoadResource(module, res)) : NULL;
+    if (!data) {
+        FreeLibrary(module);
+        return false;
+    }
+    TemplateReader t = { data, data };
+    DialogTemplate& d = *out;
+    d.version = t.Word();
+    d.signature = t.Word();
+    t.Dword();   // help id
+    d.exStyle = t.Dword();
+    d.style = t.Dword();
+    WORD count = t.Word();
+    d.x = t.Short();
+    d.y = t.Short();
+    d.cx = t.Short();
+    d.cy = t.Short();
+    d.menu = t.NameOrOrdinal();
+    d.className = t.NameOrOrdinal();
+    d.title = t.Text();
+    d.points = d.weight = 0;
+    d.italic = d.charset = 0;
+    if (d.style & DS_SETFONT) {
+        d.points = t.Word();
+        d.weight = t.Word();
+        d.italic = *t.p++;
+        d.charset = *t.p++;
+        d.face = t.Text();
+    }
+    d.items.clear();
+    for (WORD i = 0; i < count; i++) {
+        DialogItem item;
+        t.Align();
+        t.Dword();   // help id
+        item.exStyle = t.Dword();
+        item.style = t.Dword();
+        item.x = t.Short();
+        item.y = t.Short();
+        item.cx = t.Short();
+        item.cy = t.Short();
+        item.id = t.Dword();
+        item.className = t.NameOrOrdinal();
+        for (char& c : item.className)
+            c = (char)tolower((unsigned char)c);
+        item.text = t.NameOrOrdinal();
+        item.extraBytes = t.Word();
+        t.p += item.extraBytes;
+        d.items.push_back(item);
+    }
+    FreeLibrary(module);
+    return true;
+}
+
+std::string BesideTest(const std::string& name)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    char* slash = strrchr(path, '\\');
+    if (slash)
+        slash[1] = 0;
+    return std::string(path) + name;
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        n++;
+    return n;
+}
 
 }  // namespace e2e

@@ -4,10 +4,43 @@
 #define PELLIO_E2E_HARNESS_H
 
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// How long a check waits for the program to get somewhere: long enough for
+// a loaded two-core machine, and only ever spent when something is wrong.
+const DWORD kWaitMs = 15000;
+
+// Polls until done() holds; false if it still does not after timeoutMs.
+template <typename F>
+bool Eventually(F done, DWORD timeoutMs = kWaitMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (done())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(30);
+    }
+}
+
+// For checks that something does not happen: true if holds() stays true
+// for the whole of ms.
+template <typename F>
+bool Throughout(F holds, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (!holds())
+            return false;
+        Sleep(30);
+    } while (GetTickCount() - start < ms);
+    return holds();
+}
 
 // Runs a Unix shell command line (sh -c) and waits for it; returns its exit
 // status, or -1 on a time-out.
@@ -39,6 +72,8 @@ public:
     // With waitReady false it returns as soon as the window exists (a message
     // box shown during creation keeps it from getting ready).
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
+    // Starts it without ending the copies that run in other folders.
+    bool StartBeside();
     HWND Main() const { return mainWnd; }
     DWORD Pid() const { return pid; }
     bool Running() const;
@@ -52,11 +87,17 @@ public:
     HWND ToolBar() const;
 
 private:
+    bool Launch(const std::string& fakeTime, const std::string& home, bool waitReady);
+
     std::string dir;
     HWND mainWnd = NULL;
     DWORD pid = 0;
     HANDLE process = NULL;
 };
+
+// Starts one more Pellio.exe in dir (a Unix path) and waits for it to end;
+// its exit code, or -1 on a time-out.
+int RunCopy(const std::string& dir, DWORD timeoutMs);
 
 // Windows of a process.
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);
@@ -65,7 +106,8 @@ std::string Text(HWND hWnd);
 std::string ClassOf(HWND hWnd);
 bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context);
 
-// Reading controls of another process.
+// Reading controls of another process. A message that gets no answer
+// fails the test.
 int ListRowCount(HWND list);
 std::string ListCell(HWND list, int row, int column);
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns = 5);
@@ -85,6 +127,8 @@ std::vector<std::string> ToolBarLabels(HWND toolBar);
 std::vector<int> ToolBarCommands(HWND toolBar);
 
 // Real input and pictures through the X display (xdotool, ImageMagick).
+// Input returns once the X server has it; checks after it wait for its
+// effect. Two clicks on one spot are kept further apart than a double click.
 bool Click(int x, int y, int button = 1, int count = 1);
 bool ClickWindow(HWND hWnd, int clientX, int clientY, int button = 1, int count = 1);
 bool Drag(int fromX, int fromY, int toX, int toY);   // button 1, screen coordinates
@@ -93,7 +137,27 @@ bool TypeText(const std::string& text);      // plain ASCII text
 std::string Screenshot(const std::string& name);   // PNG in the work root; returns its path
 // The colour of one pixel of a screenshot, at Windows screen coordinates.
 bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
+// Takes screenshots until the pixel shows the colour; the last colour seen
+// goes to *seen.
+bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeoutMs = kWaitMs);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+bool MouseMove(int x, int y);                // screen coordinates, no button
+bool MouseUp(int button = 1);                // a press and release where the mouse is
+
+// A rectangle of a screenshot, read once; pixels at Windows screen coordinates.
+struct ShotArea {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<COLORREF> px;
+    bool Read(const std::string& png, int x, int y, int w, int h);
+    bool Inside(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    COLORREF At(int x, int y) const { return Inside(x, y) ? px[(y - top) * width + (x - left)] : CLR_INVALID; }
+    // Pixels of one colour in the rectangle [x0, x1) x [y0, y1).
+    int Count(int x0, int y0, int x1, int y1, COLORREF color) const;
+};
+
+// Whether the area shows `text` drawn at (x, y) as GDI draws it with `font`,
+// opaque in `ink` on `paper`: every pixel of the text's box must match.
+bool ShowsText(const ShotArea& area, int x, int y, const char* text, HFONT font, COLORREF ink, COLORREF paper);
 
 // Memory inside the process that owns a window, for messages whose
 // arguments point at structures.
@@ -128,10 +192,81 @@ std::string RemElement(const std::string& id, const std::string& active, const s
                        const std::string& repeatDate, const std::string& repeatTime);
 std::string RemFile(const std::string& remElements);
 
+// The program asked to exit through its menu command; succeeds when it
+// ended with exit code 0.
+testing::AssertionResult ExitProgram(PellioApp& app);
+
+// Alert windows ("Напоминание") of a process.
+bool IsAlert(HWND hWnd);
+std::vector<HWND> Alerts(DWORD pid);              // visible ones, topmost first
+std::string AlertText(HWND alert);
+HWND FindAlert(DWORD pid, const std::string& text);
+HWND WaitForAlert(DWORD pid, const std::string& text, DWORD timeoutMs = kWaitMs);
+bool WaitForAlertCount(DWORD pid, size_t count, DWORD timeoutMs = kWaitMs);
+void CloseAlerts(DWORD pid);
+POINT TopLeft(HWND hWnd);
+
+// The program's own clock as its status bar shows it: "HH:MM:SS".
+std::string ProgramTime(HWND statusBar);
+// Waits until the status bar shows the given time of day or a later one
+// ("Готово", before the first tick, is no time).
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs = kWaitMs);
+
+// A reminder line for RemElement with the arguments tests use most: no
+// sound, the file and the pending repeat optional.
+std::string Rem(int id, bool active, const std::string& time, const std::string& period,
+                const std::string& weekDays, const std::string& date, const std::string& text,
+                const std::string& file = "", const std::string& repeatDate = "", const std::string& repeatTime = "");
+// A whole file of such lines, "<rems>" and "</rems>" on lines of their own.
+std::string RemsFile(const std::vector<std::string>& rems);
+// Settings with the alerts' base position at (300, 200).
+std::string AlertIni(const std::string& more = "PlaySound=0\r\n");
+
+// A dialog template (DLGTEMPLATEEX) as stored in Pellio.exe. Class names
+// of the system classes come as their lower-case names, other ordinals as
+// "#n".
+struct DialogItem {
+    DWORD exStyle, style;
+    short x, y, cx, cy;
+    DWORD id;
+    std::string className, text;
+    WORD extraBytes;
+};
+struct DialogTemplate {
+    WORD version, signature;
+    DWORD exStyle, style;
+    short x, y, cx, cy;
+    std::string menu, className, title;
+    WORD points, weight;
+    BYTE italic, charset;
+    std::string face;
+    std::vector<DialogItem> items;
+};
+bool ReadDialogTemplate(int id, DialogTemplate* out);
+
+// The Windows path of a program built beside the test program.
+std::string BesideTest(const std::string& name);
+size_t CountOf(const std::string& text, const std::string& part);
+
 // Files
 std::string ReadUnixFile(const std::string& path);
 void WriteUnixFile(const std::string& path, const std::string& bytes);
 
 }  // namespace e2e
+
+// Checks that wait for the program: the comparison is polled until it holds
+// or kWaitMs passes, then checked once more, so a failure shows the values.
+#define E2E_SOON_EQ(check, actual, expected)                                     \
+    do {                                                                         \
+        const auto& e2eExpected_ = (expected);                                   \
+        e2e::Eventually([&] { return (actual) == e2eExpected_; });               \
+        check(actual, e2eExpected_);                                             \
+    } while (0)
+#define EXPECT_SOON_EQ(actual, expected) E2E_SOON_EQ(EXPECT_EQ, actual, expected)
+#define ASSERT_SOON_EQ(actual, expected) E2E_SOON_EQ(ASSERT_EQ, actual, expected)
+#define EXPECT_SOON_TRUE(condition) EXPECT_TRUE(e2e::Eventually([&] { return bool(condition); })) << #condition
+#define ASSERT_SOON_TRUE(condition) ASSERT_TRUE(e2e::Eventually([&] { return bool(condition); })) << #condition
+#define EXPECT_SOON_FALSE(condition) EXPECT_TRUE(e2e::Eventually([&] { return !(condition); })) << #condition
+#define ASSERT_SOON_FALSE(condition) ASSERT_TRUE(e2e::Eventually([&] { return !(condition); })) << #condition
 
 #endif

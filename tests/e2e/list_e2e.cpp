@@ -112,14 +112,6 @@ void StartPrepared(PellioApp& app, const char* ini)
     ASSERT_TRUE(app.List());
 }
 
-void Exit(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-}
-
 }  // namespace
 
 TEST(ReminderList, ShowsEveryReminderInFileOrder)
@@ -141,61 +133,42 @@ TEST(ReminderList, ShowsEveryReminderInFileOrder)
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
     // Nothing is sorted at start.
     EXPECT_EQ(SortMarks(ListHeader(list)), std::vector<bool>(5, false));
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
-TEST(ReminderList, InactiveRowsInTheirColour)
+// Not-active rows in their colour, the active row due today in the today
+// colour, the others white; light grey for not active without settings.
+TEST(ReminderList, RowsInTheirColours)
 {
-    PellioApp app("list_colours");
-    StartPrepared(app, kIni);
-    HWND list = app.List();
-    ASSERT_EQ(ListRowCount(list), 6);
-    Sleep(1500);   // a tick or two, for the today marks
-    std::string shot = Screenshot("list-colours");
-    for (int row = 0; row < 5; row++) {
-        SCOPED_TRACE(row);
-        POINT pt = CellSpot(list, row);
-        COLORREF color = 0;
-        ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
-        if (kActive[row])
-            EXPECT_EQ(color, RGB(255, 255, 255));
-        else
-            EXPECT_EQ(color, RGB(255, 0, 0));
+    const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), green = RGB(0, 255, 0),
+                   grey = RGB(238, 238, 238), unchecked = CLR_INVALID;
+    struct Case {
+        const char* name;
+        const char* ini;
+        COLORREF rows[6];
+    } cases[] = {
+        { "list_colours", kIni, { white, red, red, red, red, green } },
+        { "list_default_colour", NULL, { white, grey, grey, grey, grey, unchecked } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app(c.name);
+        StartPrepared(app, c.ini);
+        HWND list = app.List();
+        ASSERT_EQ(ListRowCount(list), 6);
+        // The today mark comes with a tick.
+        EXPECT_SOON_EQ(ListItemData(list, 5) & 2, 2);
+        for (int row = 0; row < 6; row++) {
+            SCOPED_TRACE(row);
+            if (c.rows[row] == unchecked)
+                continue;
+            POINT pt = CellSpot(list, row);
+            COLORREF color = 0;
+            EXPECT_TRUE(WaitForPixel(pt.x, pt.y, c.rows[row], &color)) << std::hex << color;
+        }
+        Screenshot(c.name);
+        ASSERT_TRUE(ExitProgram(app));
     }
-    Exit(app);
-}
-
-TEST(ReminderList, ActiveRowDueTodayInTodayColour)
-{
-    PellioApp app("list_today");
-    StartPrepared(app, kIni);
-    HWND list = app.List();
-    ASSERT_EQ(ListRowCount(list), 6);
-    Sleep(1500);
-    EXPECT_EQ(ListItemData(list, 5) & 2, 2);
-    std::string shot = Screenshot("list-today");
-    POINT pt = CellSpot(list, 5);
-    COLORREF color = 0;
-    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
-    EXPECT_EQ(color, RGB(0, 255, 0));
-    Exit(app);
-}
-
-TEST(ReminderList, DefaultNotActiveColourIsLightGrey)
-{
-    PellioApp app("list_default_colour");
-    StartPrepared(app, NULL);
-    HWND list = app.List();
-    ASSERT_EQ(ListRowCount(list), 6);
-    std::string shot = Screenshot("list-default-colour");
-    COLORREF color = 0;
-    POINT pt = CellSpot(list, 1);
-    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
-    EXPECT_EQ(color, RGB(238, 238, 238));
-    pt = CellSpot(list, 0);
-    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
-    EXPECT_EQ(color, RGB(255, 255, 255));
-    Exit(app);
 }
 
 TEST(ReminderList, HeaderClickSortsAndMovesTheMark)
@@ -207,33 +180,34 @@ TEST(ReminderList, HeaderClickSortsAndMovesTheMark)
     ASSERT_TRUE(header);
     ASSERT_EQ(ListRowCount(list), 6);
 
+    // The mark moves with the sort, so the rows are read once it has moved.
     // Time: empty first, the times of day, then the special texts.
     ClickHeader(list, 1);
+    EXPECT_SOON_EQ(SortMarks(header), (std::vector<bool>{ false, true, false, false, false }));
     EXPECT_EQ(ShownOrder(list), (std::vector<int>{ 3, 1, 0, 5, 4, 2 }));
-    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, true, false, false, false }));
 
     ClickHeader(list, 2);
+    EXPECT_SOON_EQ(SortMarks(header), (std::vector<bool>{ false, false, true, false, false }));
     EXPECT_EQ(ShownOrder(list), (std::vector<int>{ 3, 4, 1, 5, 0, 2 }));
-    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, false, true, false, false }));
 
     // Active first; the order inside each group is open.
     ClickHeader(list, 0);
+    EXPECT_SOON_EQ(SortMarks(header), (std::vector<bool>{ true, false, false, false, false }));
     std::vector<int> order = ShownOrder(list);
     ASSERT_EQ(order.size(), 6u);
     for (int r = 0; r < 6; r++)
         EXPECT_EQ(ListChecked(list, r), r < 2) << "row " << r;
-    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ true, false, false, false, false }));
 
     // The file column sorts by the file's text: the empty ones first.
     ClickHeader(list, 4);
+    EXPECT_SOON_EQ(SortMarks(header), (std::vector<bool>{ false, false, false, false, true }));
     order = ShownOrder(list);
     ASSERT_EQ(order.size(), 6u);
     EXPECT_EQ(order[4], 1);
     EXPECT_EQ(order[5], 4);
-    EXPECT_EQ(SortMarks(header), (std::vector<bool>{ false, false, false, false, true }));
     EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
     Screenshot("list-sorted-by-file");
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 namespace {
@@ -258,32 +232,28 @@ TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
     StartPrepared(app, kIni);
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 6);
-    Sleep(1500);
-    ASSERT_EQ(ListItemData(list, 5) & 3, 2);
+    ASSERT_SOON_EQ(ListItemData(list, 5) & 3, 2);   // marked today by a tick
 
-    // Off: the not-active mark at once, the file written with the flag.
+    // Off: the not-active mark, the file written with the flag.
     ClickBox(list, 5);
-    Sleep(300);
-    EXPECT_FALSE(ListChecked(list, 5));
-    EXPECT_EQ(ListItemData(list, 5) & 1, 1);
-    EXPECT_TRUE(StoredActive(app, "6", "0"));
-    std::string shot = Screenshot("list-box-cleared");
+    EXPECT_SOON_FALSE(ListChecked(list, 5));
+    EXPECT_SOON_EQ(ListItemData(list, 5) & 1, 1);
+    EXPECT_SOON_TRUE(StoredActive(app, "6", "0"));
     POINT pt = CellSpot(list, 5);
     COLORREF color = 0;
-    ASSERT_TRUE(ShotPixel(shot, pt.x, pt.y, &color));
-    EXPECT_EQ(color, RGB(255, 0, 0));
+    EXPECT_TRUE(WaitForPixel(pt.x, pt.y, RGB(255, 0, 0), &color)) << std::hex << color;
+    Screenshot("list-box-cleared");
 
     // On again: still due today, so the today mark comes back.
     ClickBox(list, 5);
-    Sleep(300);
-    EXPECT_TRUE(ListChecked(list, 5));
-    EXPECT_EQ(ListItemData(list, 5) & 3, 2);
-    EXPECT_TRUE(StoredActive(app, "6", "1"));
+    EXPECT_SOON_TRUE(ListChecked(list, 5));
+    EXPECT_SOON_EQ(ListItemData(list, 5) & 3, 2);
+    EXPECT_SOON_TRUE(StoredActive(app, "6", "1"));
 
     // The rows around it kept their own state.
     for (int row = 0; row < 5; row++)
         EXPECT_EQ(ListChecked(list, row), kActive[row]) << "row " << row;
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_TRUE(StoredActive(app, "6", "1"));
 }
 
@@ -295,10 +265,9 @@ TEST(ReminderList, DoubleClickOnEmptyPartOpensEditorForNewReminder)
     RECT rc;
     GetClientRect(list, &rc);
     ClickWindow(list, rc.right / 2, rc.bottom - 20, 1, 2);
-    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", 5000);
+    HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", kWaitMs);
     ASSERT_TRUE(editor);
     PostMessageA(editor, WM_COMMAND, IDCANCEL, 0);
-    Sleep(300);
-    EXPECT_FALSE(IsWindow(editor));
-    Exit(app);
+    EXPECT_SOON_FALSE(IsWindow(editor));
+    ASSERT_TRUE(ExitProgram(app));
 }

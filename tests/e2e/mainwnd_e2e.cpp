@@ -32,7 +32,7 @@ bool ClockShown(void* status)
 
 HWND FindQuestionBox(DWORD pid)
 {
-    return WaitForWindow(pid, "#32770", "Pellio                                      ", 5000);
+    return WaitForWindow(pid, "#32770", "Pellio                                      ", kWaitMs);
 }
 
 }  // namespace
@@ -76,19 +76,15 @@ TEST(MainWindow, ShowsToolbarListAndStatusBar)
     EXPECT_EQ(listRect.right - listRect.left, client.right);
 
     EXPECT_EQ(StatusText(app.StatusBar()), "Готово");
-    ASSERT_TRUE(WaitUntil(5000, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
+    ASSERT_TRUE(WaitUntil(kWaitMs, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
     Screenshot("main-window");
 
     // Alt with "?" does nothing visible.
     SetForegroundWindow(main);
     Keys("alt+question");
-    EXPECT_TRUE(app.Running());
-    EXPECT_EQ(TopWindows(app.Pid(), NULL, true).size(), 1u);
+    EXPECT_TRUE(Throughout([&] { return app.Running() && TopWindows(app.Pid(), NULL, true).size() == 1; }, 1000));
 
-    PostMessageA(main, WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_FALSE(TrayIconPresent(main));
 }
 
@@ -101,14 +97,12 @@ TEST(MainWindow, MinimiseHidesAndCloseAsksFirst)
 
     // The minimise button hides the window; it is not minimised.
     PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Sleep(500);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_SOON_FALSE(IsWindowVisible(main));
     EXPECT_FALSE(IsIconic(main));
 
     // "Показать окно" brings it back.
     PostMessageA(main, WM_COMMAND, IDM_SHOW, 0);
-    Sleep(500);
-    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_SOON_TRUE(IsWindowVisible(main));
 
     // The close box asks; No keeps the program.
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -117,8 +111,8 @@ TEST(MainWindow, MinimiseHidesAndCloseAsksFirst)
     EXPECT_NE(Text(GetDlgItem(box, 0xFFFF)).find("Выйти из программы?"), std::string::npos);
     Screenshot("exit-question");
     PostMessageA(box, WM_COMMAND, IDNO, 0);
-    Sleep(500);
-    EXPECT_TRUE(app.Running());
+    EXPECT_SOON_FALSE(IsWindow(box));
+    EXPECT_TRUE(Throughout([&] { return app.Running(); }, 500));
     EXPECT_TRUE(IsWindow(main));
 
     // Yes ends it.
@@ -127,7 +121,7 @@ TEST(MainWindow, MinimiseHidesAndCloseAsksFirst)
     ASSERT_TRUE(box);
     PostMessageA(box, WM_COMMAND, IDYES, 0);
     DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
+    ASSERT_TRUE(app.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -141,7 +135,7 @@ TEST(MainWindow, EndSessionEndsTheProgramAndRemovesTheTrayIcon)
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
     EXPECT_EQ(answer, (DWORD_PTR)TRUE);
     DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
+    ASSERT_TRUE(app.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayIconPresent(main));
 }
@@ -195,26 +189,23 @@ TEST(MainWindow, TrayIconShowsTheWindowAndOffersItsMenu)
     ASSERT_TRUE(app.Start());
     HWND main = app.Main();
     PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Sleep(500);
-    ASSERT_FALSE(IsWindowVisible(main));
+    ASSERT_SOON_FALSE(IsWindowVisible(main));
 
     POINT icon;
     ASSERT_TRUE(FindTrayIcon(&icon));
     // A single click does nothing; a double click shows the window.
     Click(icon.x, icon.y);
-    Sleep(700);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(Throughout([&] { return !IsWindowVisible(main); }, 1000));
     Click(icon.x, icon.y, 1, 2);
-    Sleep(700);
-    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_SOON_TRUE(IsWindowVisible(main));
 
     // Releasing the right button opens the tray menu; its last item exits.
     Click(icon.x, icon.y, 3);
-    HWND menu = WaitForWindow(0, "#32768", NULL, 5000);
+    HWND menu = WaitForWindow(0, "#32768", NULL, kWaitMs);
     ASSERT_TRUE(menu);
     Screenshot("tray-menu");
     Keys("Up Return");
     DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
+    ASSERT_TRUE(app.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
 }

@@ -7,25 +7,6 @@
 
 using namespace e2e;
 
-namespace {
-
-std::string Rem(int id, bool active, const char* time, const char* period, const char* weekDays,
-                const char* date, const std::string& text, const char* file = "", const char* repeatDate = "",
-                const char* repeatTime = "")
-{
-    return RemElement(std::to_string(id), active ? "1" : "0", time, period, weekDays, date, text, "", file,
-                      repeatDate, repeatTime);
-}
-
-bool ExitNormally(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    return app.WaitExit(15000, &code) && code == 0;
-}
-
-}  // namespace
-
 // Whatever the program writes is the layout it reads: a file in that layout
 // comes back byte for byte, comments and the byte-order mark included.
 TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
@@ -56,7 +37,7 @@ TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
         ASSERT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         ASSERT_TRUE(app.Start());
         EXPECT_EQ(ListRowCount(app.List()), c.bytes.find("<rem ") == std::string::npos ? 0 : 2);
-        ASSERT_TRUE(ExitNormally(app));
+        ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
     }
 }
@@ -69,7 +50,7 @@ TEST(RemindersFile, MissingFileGivesAnEmptyListSilently)
     ASSERT_TRUE(app.Start());
     EXPECT_EQ(ListRowCount(app.List()), 0);
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
-    ASSERT_TRUE(ExitNormally(app));
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
 }
 
@@ -82,7 +63,7 @@ TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
     app.WriteFile("pellix.xml", broken);
     app.WriteFile("pellix.xml.unreadable", "an earlier copy");
     ASSERT_TRUE(app.Start("", "", false));
-    HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio", 15000);
+    HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio", kWaitMs);
     ASSERT_TRUE(box);
     std::string message = Text(GetDlgItem(box, 0xFFFF));
     EXPECT_NE(message.find("pellix.xml.unreadable-2"), std::string::npos) << message;
@@ -92,16 +73,37 @@ TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
     // The earlier copy is untouched; the new copy holds the file's bytes.
     EXPECT_EQ(app.ReadFile("pellix.xml.unreadable"), "an earlier copy");
     EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
-    ASSERT_TRUE(WaitForWindow(app.Pid(), "pellix", NULL, 5000));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForWindow(app.Pid(), "pellix", NULL, kWaitMs));
+    ASSERT_SOON_TRUE(app.List() != NULL);
     EXPECT_EQ(ListRowCount(app.List()), 0);
-    ASSERT_TRUE(ExitNormally(app));
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
     EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
 }
 
+namespace {
+
+// The program's temporary files (GetTempFileName's "pel" prefix) in its folder.
+std::vector<std::string> TempFiles(const PellioApp& app)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((app.WinDir() + "\\pel*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+}  // namespace
+
 // Killed at any moment of a save, the program leaves either the old or the
-// new file, never a cut one.
+// new file, never a cut one. Some kills land while a save is under way
+// (its temporary file exists) and must leave the old bytes; others come
+// later and find the new ones.
 TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
 {
     // Large enough that a save takes a while.
@@ -119,23 +121,79 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
 
     PellioApp app("remfile_kill");
     app.WriteFile("pellix.xml", on);
-    int kills = 0;
-    for (int round = 0; round < 12; round++) {
+    int cutSaves = 0, finishedSaves = 0;
+    for (int round = 0; round < 30 && (cutSaves < 3 || finishedSaves < 1); round++) {
         SCOPED_TRACE(round);
+        for (const std::string& name : TempFiles(app))
+            DeleteFileA((app.WinDir() + "\\" + name).c_str());
+        const std::string before = app.ReadFile("pellix.xml");
+        ASSERT_TRUE(before == on || before == off);
         ASSERT_TRUE(app.Start());
         HWND list = app.List();
         ASSERT_EQ(ListRowCount(list), 3000);
         bool checked = ListChecked(list, 0);
-        // Each click on the box saves the whole file; kill in the middle of one.
-        for (int i = 0; i < 1 + round % 4; i++) {
-            checked = !checked;
-            PostListChecked(list, 0, checked);
+        // The click on the box saves the whole file; odd rounds kill as soon
+        // as the save has begun, even ones at some moment within half a second.
+        ASSERT_TRUE(PostListChecked(list, 0, !checked));
+        bool started = false;
+        if (round % 2 == 1) {
+            DWORD start = GetTickCount();
+            while (!(started = !TempFiles(app).empty()) && GetTickCount() - start < 5000)
+                Sleep(1);
+        } else {
+            Sleep(round * 53 % 500);
         }
-        Sleep(round * 7 % 40);
         app.Kill();
-        kills++;
         std::string bytes = app.ReadFile("pellix.xml");
         ASSERT_TRUE(bytes == on || bytes == off) << "size " << bytes.size();
+        if (started && bytes == before)
+            cutSaves++;
+        if (bytes != before)
+            finishedSaves++;
     }
-    EXPECT_EQ(kills, 12);
+    // Kills that cut a save under way, and saves that got through.
+    printf("%d kills cut a save under way, %d saves got through\n", cutSaves, finishedSaves);
+    EXPECT_GE(cutSaves, 3);
+    EXPECT_GE(finishedSaves, 1);
+}
+
+// A file that a text editor saved in UTF-8, with the byte-order mark or
+// declared so, shows its Russian texts, falls due, and is written back in
+// UTF-8 with its own declaration, so that the next start reads it the same.
+TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
+{
+    // u8 literals stay UTF-8; the plain ones below are windows-1251.
+    const std::string rems =
+        u8"<rems>\r\n"
+        u8"    <rem id=\"7\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
+        u8" date=\"2024-03-01\" text=\"Позвонить маме — «срочно» №5\" sound=\"\" file=\"\""
+        u8" repeat_date=\"\" repeat_time=\"\" />\r\n"
+        u8"</rems>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "byte-order mark", "\xEF\xBB\xBF" + std::string(kRemDecl) + rems },
+        { "declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + rems },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_utf8");
+        app.WriteFile("pellix.ini", "[Pellio]\r\nPlaySound=0\r\n");
+        app.WriteFile("pellix.xml", c.bytes);
+        for (int start = 0; start < 2; start++) {
+            SCOPED_TRACE(start);
+            ASSERT_TRUE(app.Start());
+            HWND alert = WaitForWindow(app.Pid(), "#32770", "Напоминание", 15000);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(Text(GetDlgItem(alert, IDC_ALERT_TEXT)), "Позвонить маме — «срочно» №5");
+            EXPECT_EQ(ListCell(app.List(), 0, 1), "При запуске");
+            EXPECT_EQ(ListCell(app.List(), 0, 3), "Позвонить маме — «срочно» №5");
+            PostMessageA(alert, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 100 && IsWindowVisible(alert); i++)
+                Sleep(50);
+            ASSERT_TRUE(ExitProgram(app));
+            EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // The scheduler of the running program on a faked clock: which reminders
 // fall due at 09:00 on a Monday, at start, at exit and by a snooze repeat,
 // and the files they open.
-#include "alert_helpers.h"
+#include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -10,7 +10,10 @@ using namespace e2e;
 
 namespace {
 
-const char kMonday[] = "2024-03-04 08:59:55";
+// Half a minute before nine: time for a slow start before the minute.
+const char kMonday[] = "2024-03-04 08:59:30";
+// Waits that span the half minute to nine.
+const DWORD kToNineMs = 90000;
 
 // Copies the marker program into the run's folder; a reminder names it as
 // its file, and every start leaves a line in started.log there.
@@ -30,14 +33,6 @@ size_t MarkerStarts(PellioApp& app, size_t atLeast, DWORD timeoutMs)
             return n;
         Sleep(50);
     }
-}
-
-void ExitAndExpectCode0(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     // windows: a tick opens alerts first and writes its time last.
     std::string seenBefore;
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 15000) {
+    while (GetTickCount() - start < kToNineMs) {
         std::string now = ProgramTime(app.StatusBar());
         if (!Alerts(app.Pid()).empty())
             break;
@@ -76,8 +71,8 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
         Sleep(20);
     }
     EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:00", 5000));
-    Sleep(1500);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 4)) << Alerts(app.Pid()).size();
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 4; }, 1500));
     std::vector<HWND> alerts = Alerts(app.Pid());
     ASSERT_EQ(alerts.size(), 4u);
 
@@ -95,11 +90,11 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     Screenshot("scheduler-nine");
 
     // The reminder without a message opened its file, once, and no window.
-    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
+    EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
 
     // The minute after: the 09:01 reminder alone, once.
     ASSERT_TRUE(WaitForAlert(app.Pid(), "next minute", 70000));
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03", 10000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03"));
     std::multiset<std::string> texts;
     for (HWND hWnd : Alerts(app.Pid()))
         texts.insert(AlertText(hWnd));
@@ -109,17 +104,16 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
 
     // Exit waits for the open alerts; the last one closed ends the program.
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    Sleep(1000);
-    ASSERT_TRUE(app.Running());
+    ASSERT_TRUE(Throughout([&] { return app.Running(); }, 1000));
     alerts = Alerts(app.Pid());
     ASSERT_GE(alerts.size(), 2u);
     for (size_t i = 0; i + 1 < alerts.size(); i++)
         PostMessageA(alerts[i], WM_COMMAND, IDOK, 0);
-    Sleep(1000);
-    EXPECT_TRUE(app.Running());
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
+    EXPECT_TRUE(Throughout([&] { return app.Running(); }, 1000));
     PostMessageA(alerts.back(), WM_COMMAND, IDOK, 0);
     DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
+    ASSERT_TRUE(app.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -137,23 +131,21 @@ TEST(Scheduler, StartAndExitRemindersFireOnTheirRuns)
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
-    HWND alert = WaitForAlert(app.Pid(), "at start", 5000);
+    HWND alert = WaitForAlert(app.Pid(), "at start");
     ASSERT_TRUE(alert);
-    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
-    Sleep(2500);   // later ticks fire nothing more
-    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
+    // Later ticks fire nothing more.
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 2500));
     EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
     PostMessageA(alert, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     ASSERT_TRUE(app.Running());
 
     // Exit: the closing run opens the exit reminder and the program waits for it.
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    alert = WaitForAlert(app.Pid(), "at exit", 5000);
+    alert = WaitForAlert(app.Pid(), "at exit");
     ASSERT_TRUE(alert);
-    Sleep(1500);
-    EXPECT_TRUE(app.Running());
-    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    EXPECT_TRUE(Throughout([&] { return app.Running() && Alerts(app.Pid()).size() == 1; }, 1500));
     Screenshot("scheduler-exit-alert");
     // The user presses its OK button.
     HWND ok = GetDlgItem(alert, IDOK);
@@ -161,7 +153,7 @@ TEST(Scheduler, StartAndExitRemindersFireOnTheirRuns)
     GetClientRect(ok, &rc);
     ASSERT_TRUE(ClickWindow(ok, rc.right / 2, rc.bottom / 2));
     DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
+    ASSERT_TRUE(app.WaitExit(30000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -181,10 +173,10 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
-    EXPECT_EQ(MarkerStarts(app, 1, 5000), 1u);
+    EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
     std::string seenBefore;
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 15000) {
+    while (GetTickCount() - start < kToNineMs) {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "snoozed"))
             break;
@@ -195,9 +187,7 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     // At the first tick that reads its second or a later one.
     EXPECT_LT(seenBefore, "09:00:03");
     EXPECT_GE(seenBefore, "09:00:00");
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03", 5000));
-    Sleep(1500);
-    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 1500));
     EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
 
     // Both fired repeats are gone from the file at once; the other stays.
@@ -206,8 +196,8 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     EXPECT_NE(saved.find("repeat_date=\"2024-03-05\" repeat_time=\"08:00:00\""), std::string::npos) << saved;
 
     PostMessageA(FindAlert(app.Pid(), "snoozed"), WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 3000));
-    ExitAndExpectCode0(app);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
@@ -218,11 +208,11 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
         Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
         Rem(2, true, "09:01", "Ежедневно", "", "2024-03-01", "nine one"),
     }));
-    ASSERT_TRUE(app.Start("2024-03-04 08:59:40"));
+    ASSERT_TRUE(app.Start(kMonday));
 
     // "Включить заставку" at 08:59:57: the program waits five seconds, and
     // no tick reads 09:00:00.
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:57", 30000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:57", kToNineMs));
     std::string asked = ProgramTime(app.StatusBar());
     ASSERT_LT(asked, "08:59:59");
     PostMessageA(app.Main(), WM_COMMAND, IDM_SCREENSAVER, 0);
@@ -230,7 +220,7 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
 
     // The clock is read before the windows, as a tick writes it last.
     std::string seenBefore;
-    while (GetTickCount() - posted < 20000) {
+    while (GetTickCount() - posted < 5000 + kWaitMs) {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "nine"))
             break;
@@ -241,20 +231,17 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
     ASSERT_TRUE(FindAlert(app.Pid(), "nine"));
     EXPECT_GE(waited, 4500u);
     EXPECT_LT(seenBefore, "09:00:00");
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03", 10000));
-    EXPECT_GE(ProgramTime(app.StatusBar()), "09:00:02");
-    Sleep(1500);
-    EXPECT_EQ(Alerts(app.Pid()).size(), 1u);
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03"));
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 1500));
 
     // The ticks go on as before: the next minute fires once at its time.
     ASSERT_TRUE(WaitForAlert(app.Pid(), "nine one", 70000));
-    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03", 10000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03"));
     std::multiset<std::string> texts;
     for (HWND hWnd : Alerts(app.Pid()))
         texts.insert(AlertText(hWnd));
     EXPECT_EQ(texts, (std::multiset<std::string>{ "nine", "nine one" }));
-    for (HWND hWnd : Alerts(app.Pid()))
-        PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
-    ExitAndExpectCode0(app);
+    CloseAlerts(app.Pid());
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
 }

@@ -11,30 +11,19 @@ using namespace e2e;
 
 namespace {
 
-void Exit(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-}
-
-std::string Line(const char* key, int value)
-{
-    char text[64];
-    sprintf(text, "%s=%d\r\n", key, value);
-    return text;
-}
-
 // The keys the program adds to the section at exit, after the ones the
-// file had: placement and positions of the Wine screen's defaults.
-std::string PlacementAndPositions()
-{
-    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    return Line("WndX", (cx - 920) / 2) + Line("WndY", (cy - 630) / 2) + Line("Wndcx", 920) + Line("Wndcy", 630) +
-           Line("MsgX", (cx - 300) / 2) + Line("MsgY", (cy - 200) / 2) + Line("BmpLeft", cx - 220) +
-           Line("BmpTop", 20);
-}
+// file had: placement and positions of the defaults on the test desktop
+// of 1280 x 760 (a 920 x 630 window and 300 x 200 alerts centred, the
+// clock 220 from the right).
+const char kPlacementAndPositions[] =
+    "WndX=180\r\n"
+    "WndY=65\r\n"
+    "Wndcx=920\r\n"
+    "Wndcy=630\r\n"
+    "MsgX=490\r\n"
+    "MsgY=280\r\n"
+    "BmpLeft=1060\r\n"
+    "BmpTop=20\r\n";
 
 const char kColumnSection[] =
     "[ColumnWidth]\r\n"
@@ -56,17 +45,18 @@ TEST(SettingsFile, DefaultsFromTheScreenWithoutAFile)
     PellioApp app("settings_defaults");
     ASSERT_FALSE(app.FileExists("pellix.ini"));
     ASSERT_TRUE(app.Start());
-    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 760);
     RECT rc;
     GetWindowRect(app.Main(), &rc);
-    EXPECT_EQ(rc.left, (cx - 920) / 2);
-    EXPECT_EQ(rc.top, (cy - 630) / 2);
+    EXPECT_EQ(rc.left, 180);
+    EXPECT_EQ(rc.top, 65);
     EXPECT_EQ(rc.right - rc.left, 920);
     EXPECT_EQ(rc.bottom - rc.top, 630);
     const int widths[5] = { 26, 155, 200, 300, 200 };
     for (int i = 0; i < 5; i++)
         EXPECT_EQ(ListColumnWidth(app.List(), i), widths[i]) << "column " << i;
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 
     // Sixteen keys in their order, then the five column widths.
     std::string expected = "[Pellio]\r\n"
@@ -78,7 +68,7 @@ TEST(SettingsFile, DefaultsFromTheScreenWithoutAFile)
                            "HideOnRun=0\r\n"
                            "HideOnClose=0\r\n"
                            "NoActivate=0\r\n" +
-                           PlacementAndPositions() + kColumnSection;
+                           std::string(kPlacementAndPositions) + kColumnSection;
     EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
 }
 
@@ -91,7 +81,7 @@ TEST(SettingsFile, HandMadeLinesAndValues)
                                 "ColorNotActive=ff0000\r\n"
                                 "Volume=1000\r\n");
     ASSERT_TRUE(app.Start());
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 
     std::string expected = "[Pellio]\r\n"
                            "ShowClock=1\r\n"
@@ -103,12 +93,12 @@ TEST(SettingsFile, HandMadeLinesAndValues)
                            "HideOnRun=0\r\n"
                            "HideOnClose=0\r\n"
                            "NoActivate=0\r\n" +
-                           PlacementAndPositions() + kColumnSection;
+                           std::string(kPlacementAndPositions) + kColumnSection;
     EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
 
     // The next run keeps them again.
     ASSERT_TRUE(app.Start());
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(app.ReadFile("pellix.ini"), expected);
 }
 
@@ -118,7 +108,7 @@ TEST(SettingsFile, PlacementAndDraggedColumnComeBack)
     ASSERT_TRUE(app.Start());
     HWND main = app.Main();
     ASSERT_TRUE(SetWindowPos(main, NULL, 100, 50, 800, 500, SWP_NOZORDER));
-    Sleep(300);
+    ASSERT_SOON_EQ(TopLeft(main).x, 100);
 
     // Drag the divider between "Время" and "Период" 40 pixels to the right.
     HWND header = ListHeader(app.List());
@@ -126,8 +116,8 @@ TEST(SettingsFile, PlacementAndDraggedColumnComeBack)
     POINT from = { item.right, (item.top + item.bottom) / 2 };
     ClientToScreen(header, &from);
     ASSERT_TRUE(Drag(from.x, from.y, from.x + 40, from.y));
-    EXPECT_EQ(ListColumnWidth(app.List(), 1), 195);
-    Exit(app);
+    EXPECT_SOON_EQ(ListColumnWidth(app.List(), 1), 195);
+    ASSERT_TRUE(ExitProgram(app));
 
     EXPECT_EQ(IniInt(app, "Pellio", "WndX"), 100);
     EXPECT_EQ(IniInt(app, "Pellio", "WndY"), 50);
@@ -149,5 +139,5 @@ TEST(SettingsFile, PlacementAndDraggedColumnComeBack)
     EXPECT_EQ(rc.bottom, 550);
     for (int i = 0; i < 5; i++)
         EXPECT_EQ(ListColumnWidth(app.List(), i), widths[i]) << "column " << i;
-    Exit(app);
+    ASSERT_TRUE(ExitProgram(app));
 }

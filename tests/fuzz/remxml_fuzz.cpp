@@ -54,12 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
 
-    // The guard must refuse whatever TinyXML would nest deeper than allowed;
-    // small inputs can be parsed unguarded to see how deep TinyXML goes.
+    // The guard must never measure less nesting than TinyXML builds, at any
+    // depth, so that it refuses whatever TinyXML would nest deeper than
+    // allowed; small inputs can be parsed unguarded to see how deep it goes.
     std::string text = remParserText(bytes, size);
     if (size <= 4096) {
         TiXmlDocument direct;
         direct.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        int depth;
+        long long attributeWork;
+        remMeasureParse(text.c_str(), &depth, &attributeWork);
+        bool walkedWhole = depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
+        if (walkedWhole && treeDepth(direct) > depth)
+            abort();
         if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str()))
             abort();
     }
@@ -72,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();   // a failed load leaves nothing behind
         addRemDeclaration(doc);
     }
+    bool utf8 = remDocIsUtf8(doc, bom);
     std::vector<REMIND> list;
-    readRems(doc, list);
+    readRems(doc, list, utf8);
     for (const REMIND& r : list) {
         checkTerminated(r.time);
         checkTerminated(r.period);
@@ -85,27 +93,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkTerminated(r.repeat_date);
         checkTerminated(r.repeat_time);
     }
-    writeRems(doc, list);
+    writeRems(doc, list, utf8);
     printRemDoc(doc, bom);
 
-    // What the program writes for these reminders reads back the same.
-    TiXmlDocument fresh;
-    addRemDeclaration(fresh);
-    writeRems(fresh, list);
-    std::string written = printRemDoc(fresh, false);
-    TiXmlDocument again;
-    bool againBom = true;
-    if (parseRemDoc(again, written.data(), written.size(), &againBom) != RemParseOk || againBom)
-        abort();
-    std::vector<REMIND> back;
-    readRems(again, back);
-    if (back.size() != list.size())
-        abort();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!same(back[i], list[i]))
+    // What the program writes for these reminders reads back the same, in
+    // windows-1251 and in a file that began with the byte-order mark.
+    for (bool inUtf8 : { false, true }) {
+        TiXmlDocument fresh;
+        addRemDeclaration(fresh);
+        writeRems(fresh, list, inUtf8);
+        std::string written = printRemDoc(fresh, inUtf8);
+        TiXmlDocument again;
+        bool againBom = !inUtf8;
+        if (parseRemDoc(again, written.data(), written.size(), &againBom) != RemParseOk || againBom != inUtf8 ||
+            remDocIsUtf8(again, againBom) != inUtf8)
             abort();
-    writeRems(again, back);
-    if (printRemDoc(again, false) != written)
-        abort();
+        std::vector<REMIND> back;
+        readRems(again, back, inUtf8);
+        if (back.size() != list.size())
+            abort();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!same(back[i], list[i]))
+                abort();
+        writeRems(again, back, inUtf8);
+        if (printRemDoc(again, inUtf8) != written)
+            abort();
+    }
     return 0;
 }

@@ -74,7 +74,7 @@ std::string save(const std::string& bytes, const std::vector<REMIND>& list)
     bool bom = false;
     if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom) != RemParseOk)
         addRemDeclaration(doc);
-    writeRems(doc, list);
+    writeRems(doc, list, remDocIsUtf8(doc, bom));
     return printRemDoc(doc, bom);
 }
 
@@ -84,7 +84,7 @@ std::vector<REMIND> load(const std::string& bytes, RemParse expected = RemParseO
     bool bom = false;
     EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom), expected);
     std::vector<REMIND> list;
-    readRems(doc, list);
+    readRems(doc, list, remDocIsUtf8(doc, bom));
     return list;
 }
 
@@ -300,6 +300,83 @@ TEST(RemFileDamaged, LargeFileOfRemindersLoads)
     std::vector<REMIND> list = load(file);
     ASSERT_GT(list.size(), 10000u);
     expectSame(list.back(), tricky());
+}
+
+// Files as a text editor saves them in UTF-8: u8 literals are UTF-8 bytes,
+// plain ones windows-1251.
+const char kUtf8Rems[] =
+    u8"<rems>\r\n"
+    u8"    <rem id=\"7\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
+    u8" date=\"2024-03-04\" text=\"Позвонить маме №5 — «срочно»\" sound=\"\" file=\"C:\\Папка\\отчёт.doc\""
+    u8" repeat_date=\"\" repeat_time=\"\" />\r\n"
+    u8"</rems>\r\n";
+
+void expectUtf8Reminder(const std::vector<REMIND>& list)
+{
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].time, "\xCF\xF0\xE8 \xE7\xE0\xEF\xF3\xF1\xEA\xE5");   // При запуске
+    EXPECT_STREQ(list[0].period, "\xC5\xE6\xE5\xE4\xED\xE5\xE2\xED\xEE");       // Ежедневно
+    EXPECT_STREQ(list[0].text, "Позвонить маме №5 — «срочно»");
+    EXPECT_STREQ(list[0].file, "C:\\Папка\\отчёт.doc");
+}
+
+TEST(RemFileUtf8, ByteOrderMarkOrDeclarationMeansUtf8AndIsWrittenBackSo)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct {
+        std::string file;
+        std::string saved;   // the declaration as TinyXML prints it
+    } cases[] = {
+        // An editor that kept the program's declaration but saved UTF-8 with the mark.
+        { bom + kDecl + kUtf8Rems, bom + kDecl + kUtf8Rems },
+        { bom + kUtf8Rems, bom + kUtf8Rems },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
+        { "<?xml version='1.0' encoding='utf-8' ?>\r\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n" + std::string(kUtf8Rems) },
+        { "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<REMIND> list = load(c.file);
+        expectUtf8Reminder(list);
+        std::string saved = save(c.file, list);
+        EXPECT_EQ(saved, c.saved);
+        expectUtf8Reminder(load(saved));
+    }
+}
+
+TEST(RemFileUtf8, Windows1251FilesStayByteForByte)
+{
+    // Declared windows-1251, or without a declaration: the bytes are taken as they are.
+    const char line[] =
+        "<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
+        " date=\"2024-03-04\" text=\"Ёлка №1\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n</rems>\r\n";
+    for (std::string decl : { std::string(kDecl), std::string() }) {
+        SCOPED_TRACE(decl);
+        std::string file = decl + line;
+        std::vector<REMIND> list = load(file);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_STREQ(list[0].text, "\xA8\xEB\xEA\xE0 \xB9\x31");
+        EXPECT_EQ(save(file, list), file);
+    }
+}
+
+TEST(RemFileUtf8, UnheldCharactersBecomeQuestionMarksAndLongTextsAreCutByLetters)
+{
+    std::string file = std::string("\xEF\xBB\xBF") +
+                       u8"<rems><rem id=\"1\" active=\"1\" time=\"Ü☺\" text=\"" + repeat(u8"Я", 200) +
+                       u8"\" period=\"&#x44F;&#x42F;\" /></rems>";
+    std::vector<REMIND> list = load(file);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].time, "??");
+    EXPECT_EQ(std::string(list[0].text), repeat("\xDF", 179));
+    EXPECT_STREQ(list[0].period, "\xFF\xDF");   // character references are letters too
+    std::string saved = save(file, list);
+    EXPECT_NE(saved.find(u8"time=\"??\""), std::string::npos);
+    EXPECT_NE(saved.find(u8"period=\"яЯ\""), std::string::npos);
+    EXPECT_NE(saved.find(u8"text=\"" + repeat(u8"Я", 179) + "\""), std::string::npos);
 }
 
 TEST(RemFileEmpty, NoBytesIsNotAnError)

@@ -46,12 +46,14 @@ const TypedTime kTypedTimes[] = {
     { "4294967303:05", nullptr },
     { "7:4294967301", nullptr },
     { "99999999999999999999:00", nullptr },
-    // Items of the time box stay as typed, letter case and all.
+    // Items of the time box are stored in the item's own letters, so that
+    // the scheduler, which compares them byte for byte, finds them.
     { "08:00", "08:00" },
-    { "При запуске", "При запуске" },
-    { "При закрытии", "При закрытии" },
-    { "при запуске", "при запуске" },
-    { "ПРИ ЗАКРЫТИИ", "ПРИ ЗАКРЫТИИ" },
+    { "При запуске", "\xCF\xF0\xE8 \xE7\xE0\xEF\xF3\xF1\xEA\xE5" },
+    { "При закрытии", "\xCF\xF0\xE8 \xE7\xE0\xEA\xF0\xFB\xF2\xE8\xE8" },
+    { "при запуске", "\xCF\xF0\xE8 \xE7\xE0\xEF\xF3\xF1\xEA\xE5" },
+    { "ПРИ ЗАКРЫТИИ", "\xCF\xF0\xE8 \xE7\xE0\xEA\xF0\xFB\xF2\xE8\xE8" },
+    { "пРИ ЗаПуСкЕ", "\xCF\xF0\xE8 \xE7\xE0\xEF\xF3\xF1\xEA\xE5" },
     { "При запуске ", nullptr },
     { "При", nullptr },
 };
@@ -91,6 +93,31 @@ TEST(EditorTime, CaseFoldCoversCyrillicAndYo)
     EXPECT_TRUE(isTimeItem("\xEF\xD0\xC8 \xC7\xC0\xCF\xD3\xD1\xCA\xC5"));   // пРИ ЗАПУСКЕ
     EXPECT_FALSE(isTimeItem("08;00"));
     EXPECT_FALSE(isTimeItem(""));
+}
+
+TEST(EditorPeriod, ListTextsInAnyCaseBecomeTheListText)
+{
+    struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        { "Ежедневно", "\xC5\xE6\xE5\xE4\xED\xE5\xE2\xED\xEE" },
+        { "ежедневно", "\xC5\xE6\xE5\xE4\xED\xE5\xE2\xED\xEE" },
+        { "ЕЖЕНЕДЕЛЬНО", "\xC5\xE6\xE5\xED\xE5\xE4\xE5\xEB\xFC\xED\xEE" },
+        { "ежеМесячно", "\xC5\xE6\xE5\xEC\xE5\xF1\xFF\xF7\xED\xEE" },
+        { "ежегодно", "\xC5\xE6\xE5\xE3\xEE\xE4\xED\xEE" },
+        { "однократно", "\xCE\xE4\xED\xEE\xEA\xF0\xE0\xF2\xED\xEE" },
+        // Anything else is stored as typed.
+        { "ежедневно ", "\xE5\xE6\xE5\xE4\xED\xE5\xE2\xED\xEE " },
+        { "по средам", "\xEF\xEE \xF1\xF0\xE5\xE4\xE0\xEC" },
+        { "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        char period[16] = "unchanged";
+        editorPeriod(c.typed, period);
+        EXPECT_STREQ(period, c.stored);
+    }
 }
 
 struct StoredDate {

@@ -2,8 +2,10 @@
 // through the test program's manifest), hosted in a plain parent window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctype.h>
 #include <string.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,8 +236,10 @@ TEST_F(ListViewTest, ScrollingEndsAnEditInProgress)
 
     EXPECT_FALSE(list->bEditing);
     EXPECT_FALSE(IsWindowVisible(edit));
-    ASSERT_EQ(g_forwarded.size(), 1u);
-    EXPECT_EQ(g_forwarded[0], (UINT)WM_VSCROLL);
+    // Hiding the editor reads the row first; the scroll itself goes on last.
+    ASSERT_FALSE(g_forwarded.empty());
+    EXPECT_EQ(std::count(g_forwarded.begin(), g_forwarded.end(), (UINT)WM_VSCROLL), 1);
+    EXPECT_EQ(g_forwarded.back(), (UINT)WM_VSCROLL);
     list->ListPrevProc = g_realListProc;
 }
 
@@ -547,6 +551,481 @@ TEST_F(ListViewTest, FontColoursAndPlacement)
     DestroyWindow(parent);
     parent = NULL;
     DeleteObject(font);
+}
+
+// ---- Cell editor, callback sort and drag image, with an owner that enables
+// them the way the class leaves to it.
+
+// What the editor's owner was told.
+struct EditNotice {
+    WPARAM wParam;
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+    std::string cellAtNotice;   // the edited cell as the parent saw it then
+};
+std::vector<EditNotice> g_editNotices;
+VListView *g_owned;
+
+LRESULT CALLBACK EditorParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        const NMHDR *hdr = (const NMHDR *)lParam;
+        if (hdr->code == LVN_ENDLABELEDITA && g_owned) {
+            char cell[300] = "";
+            g_owned->GetSubItem(g_owned->nEditItem, g_owned->nEditSubItem, cell, sizeof cell);
+            g_editNotices.push_back({wParam, hdr->hwndFrom, hdr->idFrom, hdr->code, cell});
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The owner's comparison: rows by the text of the sort column.
+struct CompareCall {
+    int first;
+    int second;
+    int column;
+};
+std::vector<CompareCall> g_compareCalls;
+
+int CompareByText(int first, int second, int column)
+{
+    g_compareCalls.push_back({first, second, column});
+    char a[64], b[64];
+    g_owned->GetSubItem(first, column, a, sizeof a);
+    g_owned->GetSubItem(second, column, b, sizeof b);
+    return strcmp(a, b);
+}
+
+// Runs this thread's messages until done() holds or five seconds pass.
+template <typename Done>
+bool PumpUntil(Done done, DWORD timeoutMs = 5000)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// A key pressed and released through the system's input queue, as a user does.
+void PressKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = vk;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+class ListEditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
+        InitCommonControlsEx(&icc);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = EditorParentProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = "ListEditorTestParent";
+        RegisterClassA(&wc);
+    }
+
+    void SetUp() override
+    {
+        g_editNotices.clear();
+        g_compareCalls.clear();
+        parent = CreateWindowExA(0, "ListEditorTestParent", "editor test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 20, 20, 700, 400, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        ASSERT_NE(parent, (HWND)NULL);
+        list = new VListView;
+        ASSERT_TRUE(list->Create(0, 0, 660, 300, parent, (HMENU)(INT_PTR)kListId, GetModuleHandleA(NULL)));
+        g_owned = list;
+        for (int i = 0; i < kColumns; i++)
+            list->AddColumn(("col" + std::to_string(i)).c_str(), 100 + 5 * i, 0);
+
+        // The four steps that enable the editor.
+        edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, list->GetHandle(),
+                               NULL, GetModuleHandleA(NULL), NULL);
+        ASSERT_NE(edit, (HWND)NULL);
+        list->hEditWnd = edit;
+        SetPropA(edit, "1", (HANDLE)list);
+        list->EditPrevProc = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)VListView::EditNewProc);
+        list->CompareProc = CompareByText;
+
+        SetForegroundWindow(parent);
+        PumpUntil([&] { return GetForegroundWindow() == parent; });
+    }
+
+    void TearDown() override
+    {
+        DestroyWindow(parent);
+        g_owned = NULL;
+        delete list;
+    }
+
+    // Rows with the given texts in column 0..4, "r<row>c<column>" by default.
+    void AddRows(int n)
+    {
+        for (int r = 0; r < n; r++) {
+            list->AddItem(("r" + std::to_string(r) + "c0").c_str());
+            for (int c = 1; c < kColumns; c++)
+                list->SetSubItem(r, c, ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str());
+        }
+    }
+
+    std::string Cell(int row, int column)
+    {
+        char text[300];
+        return list->GetSubItem(row, column, text, sizeof text);
+    }
+
+    std::string EditText()
+    {
+        char text[300] = "";
+        GetWindowTextA(edit, text, sizeof text);
+        return text;
+    }
+
+    // Opens the editor on a cell and waits until it has the keyboard.
+    void Begin(int row, int column)
+    {
+        list->BeginEditSubItem(row, column);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; })) << "the editor did not get the focus";
+    }
+
+    void Press(WORD vk, const std::function<bool()> &done)
+    {
+        PressKey(vk);
+        EXPECT_TRUE(PumpUntil(done)) << "key " << vk << " had no effect in time";
+    }
+
+    // Types lower-case letters at the end of the editor's text.
+    void Type(const std::string &letters)
+    {
+        Press(VK_END, [] { return true; });
+        std::string expected = EditText();
+        for (char c : letters) {
+            expected += c;
+            Press((WORD)toupper((unsigned char)c), [&] { return EditText() == expected; });
+        }
+    }
+
+    bool EditorShown() { return IsWindowVisible(edit) != FALSE; }
+
+    HWND parent = NULL;
+    HWND edit = NULL;
+    VListView *list = NULL;
+};
+
+TEST_F(ListEditorTest, OpensOverTheCellWithItsText)
+{
+    AddRows(3);
+    list->SetSubItem(1, 2, "cell text");
+    Begin(1, 2);
+
+    EXPECT_TRUE(list->bEditing);
+    EXPECT_EQ(list->nEditItem, 1);
+    EXPECT_EQ(list->nEditSubItem, 2);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(EditText(), "cell text");
+    EXPECT_FALSE(SendMessageA(edit, EM_GETMODIFY, 0, 0));
+
+    RECT row;
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(list->GetHandle(), LVM_GETITEMRECT, 1, (LPARAM)&row));
+    RECT placed;
+    GetWindowRect(edit, &placed);
+    MapWindowPoints(NULL, list->GetHandle(), (POINT *)&placed, 2);
+    // Columns 0 and 1 are 100 and 105 pixels wide, column 2 is 110.
+    EXPECT_EQ(placed.left, row.left + 100 + 105 + 1);
+    EXPECT_EQ(placed.top, row.top - 1);
+    EXPECT_EQ(placed.right - placed.left, 110);
+    EXPECT_EQ(placed.bottom - placed.top, row.bottom - row.top + 1);
+}
+
+TEST_F(ListEditorTest, TabMovesOneCellRightAndWrapsWithinTheRow)
+{
+    AddRows(3);
+    struct {
+        int from;
+        int to;
+    } const cases[] = {{2, 3}, {4, 0}, {0, 1}};
+    for (const auto &c : cases) {
+        Begin(2, c.from);
+        Press(VK_TAB, [&] { return list->nEditSubItem == c.to; });
+        EXPECT_EQ(list->nEditSubItem, c.to) << "Tab in column " << c.from;
+        EXPECT_EQ(list->nEditItem, 2) << "Tab in column " << c.from;
+        EXPECT_TRUE(list->bEditing) << "Tab in column " << c.from;
+        EXPECT_TRUE(EditorShown()) << "Tab in column " << c.from;
+        EXPECT_EQ(EditText(), "r2c" + std::to_string(c.to)) << "Tab in column " << c.from;
+    }
+    // Nothing was changed, so nothing was written on the way.
+    EXPECT_TRUE(g_editNotices.empty());
+
+    // A changed cell is written before the editor moves on.
+    Begin(0, 4);
+    Type("x");
+    Press(VK_TAB, [&] { return list->nEditSubItem == 0; });
+    EXPECT_EQ(Cell(0, 4), "r0c4x");
+    ASSERT_EQ(g_editNotices.size(), 1u);
+    EXPECT_EQ(g_editNotices[0].cellAtNotice, "r0c4x");
+    EXPECT_EQ(EditText(), "r0c0");
+}
+
+TEST_F(ListEditorTest, EnterWritesAChangedCellAndTellsTheParent)
+{
+    AddRows(3);
+    Begin(1, 3);
+    Type("ab");
+    Press(VK_RETURN, [&] { return !list->bEditing; });
+
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(Cell(1, 3), "r1c3ab");
+    ASSERT_EQ(g_editNotices.size(), 1u);
+    const EditNotice &n = g_editNotices[0];
+    EXPECT_EQ(n.code, (UINT)LVN_ENDLABELEDITA);
+    EXPECT_EQ(n.hwndFrom, list->GetHandle());
+    EXPECT_EQ(n.idFrom, (UINT_PTR)kListId);
+    EXPECT_EQ(n.wParam, (WPARAM)kListId);
+    // The parent finds the new text already in the cell.
+    EXPECT_EQ(n.cellAtNotice, "r1c3ab");
+    EXPECT_EQ(Cell(1, 2), "r1c2");
+    EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+TEST_F(ListEditorTest, EnterOnAnUnchangedCellAndEscWriteNothing)
+{
+    AddRows(3);
+    Begin(0, 1);
+    Press(VK_RETURN, [&] { return !list->bEditing; });
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(Cell(0, 1), "r0c1");
+
+    Begin(2, 2);
+    Type("zz");
+    Press(VK_ESCAPE, [&] { return !list->bEditing; });
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(Cell(2, 2), "r2c2");
+
+    EXPECT_TRUE(g_editNotices.empty());
+    EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+TEST_F(ListEditorTest, ScrollWhileEditingHidesWithoutWriting)
+{
+    AddRows(40);
+    Begin(1, 1);
+    Type("q");
+    SendMessageA(list->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_FALSE(list->bEditing);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(Cell(1, 1), "r1c1");
+    EXPECT_TRUE(g_editNotices.empty());
+    EXPECT_EQ(list->GetItemCount(), 40);
+
+    // Without an edit in progress a scroll only scrolls.
+    int top = (int)SendMessageA(list->GetHandle(), LVM_GETTOPINDEX, 0, 0);
+    SendMessageA(list->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ((int)SendMessageA(list->GetHandle(), LVM_GETTOPINDEX, 0, 0), top + 1);
+    EXPECT_EQ(list->GetItemCount(), 40);
+}
+
+TEST_F(ListEditorTest, ARowOfBlanksGoesWhenTheEditorHides)
+{
+    enum Hide { kEnter, kEscape, kScroll };
+    struct {
+        const char *name;
+        const char *cells[kColumns];
+        Hide hide;
+        bool deleted;
+    } const cases[] = {
+        {"all empty, Esc", {"", "", "", "", ""}, kEscape, true},
+        {"blanks, tabs, line feeds, returns, Enter", {" ", "\t", "\n\r", " \t\r\n ", ""}, kEnter, true},
+        {"blanks, scroll", {"  ", "", "\r", "", "\t\t"}, kScroll, true},
+        {"one letter in the last column", {" ", "", "", "", "\t x"}, kEscape, false},
+        {"one dot among blanks", {"", " . ", "", "", ""}, kScroll, false},
+        {"a letter in column 0", {"a", "", "", "", ""}, kEnter, false},
+    };
+    for (const auto &c : cases) {
+        list->Clear();
+        AddRows(3);
+        for (int column = 0; column < kColumns; column++)
+            list->SetSubItem(1, column, c.cells[column]);
+        EXPECT_EQ(list->ItemIsEmpty(1), c.deleted) << c.name;
+        Begin(1, 2);
+        if (c.hide == kScroll)
+            SendMessageA(list->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        else
+            Press(c.hide == kEnter ? VK_RETURN : VK_ESCAPE, [&] { return !list->bEditing; });
+        EXPECT_FALSE(list->bEditing) << c.name;
+        EXPECT_EQ(list->GetItemCount(), c.deleted ? 2 : 3) << c.name;
+        EXPECT_EQ(Cell(0, 0), "r0c0") << c.name;
+        EXPECT_EQ(Cell(c.deleted ? 1 : 2, 0), "r2c0") << c.name;
+    }
+    // Tab does not test the row it leaves.
+    list->Clear();
+    AddRows(2);
+    for (int column = 0; column < kColumns; column++)
+        list->SetSubItem(0, column, "");
+    Begin(0, 0);
+    Press(VK_TAB, [&] { return list->nEditSubItem == 1; });
+    EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+TEST_F(ListEditorTest, SortWithoutACallbackChangesNothing)
+{
+    AddRows(3);
+    list->SetSortIcon(2);
+    list->CompareProc = NULL;
+    EXPECT_FALSE(list->SortItems(1));
+    EXPECT_EQ(list->nSortColumn, 2);
+    HDITEMA hd = {};
+    hd.mask = HDI_FORMAT;
+    for (int i = 0; i < kColumns; i++) {
+        ASSERT_TRUE(SendMessageA(list->hHeaderWnd, HDM_GETITEMA, i, (LPARAM)&hd));
+        EXPECT_EQ((hd.fmt & HDF_IMAGE) != 0, i == 2) << "column " << i;
+    }
+    EXPECT_EQ(VListView::CompareFunc(0, 1, (LPARAM)list), 0);
+}
+
+TEST_F(ListEditorTest, SortThroughTheCallbackOrdersTheRowsAndMarksTheColumn)
+{
+    const char *texts[] = {"delta", "alpha", "echo", "charlie", "bravo"};
+    AddRows(5);
+    for (int r = 0; r < 5; r++)
+        list->SetSubItem(r, 3, texts[r]);
+    list->SetSortIcon(1);
+
+    // A negative column clears every mark and leaves the rows where they are.
+    EXPECT_TRUE(list->SortItems(-1));
+    EXPECT_EQ(list->nSortColumn, -1);
+    HDITEMA hd = {};
+    hd.mask = HDI_FORMAT;
+    for (int i = 0; i < kColumns; i++) {
+        ASSERT_TRUE(SendMessageA(list->hHeaderWnd, HDM_GETITEMA, i, (LPARAM)&hd));
+        EXPECT_EQ(hd.fmt & (HDF_IMAGE | HDF_BITMAP_ON_RIGHT), 0) << "column " << i;
+    }
+    EXPECT_TRUE(g_compareCalls.empty());
+    for (int r = 0; r < 5; r++)
+        EXPECT_EQ(Cell(r, 3), texts[r]);
+
+    EXPECT_TRUE(list->SortItems(3));
+    EXPECT_EQ(list->nSortColumn, 3);
+    const char *sorted[] = {"alpha", "bravo", "charlie", "delta", "echo"};
+    const char *firstColumn[] = {"r1c0", "r4c0", "r3c0", "r0c0", "r2c0"};
+    for (int r = 0; r < 5; r++) {
+        EXPECT_EQ(Cell(r, 3), sorted[r]) << "row " << r;
+        EXPECT_EQ(Cell(r, 0), firstColumn[r]) << "row " << r;
+    }
+    ASSERT_FALSE(g_compareCalls.empty());
+    for (const CompareCall &call : g_compareCalls)
+        EXPECT_EQ(call.column, 3);
+    for (int i = 0; i < kColumns; i++) {
+        ASSERT_TRUE(SendMessageA(list->hHeaderWnd, HDM_GETITEMA, i, (LPARAM)&hd));
+        EXPECT_EQ((hd.fmt & HDF_IMAGE) != 0, i == 3) << "column " << i;
+    }
+}
+
+TEST_F(ListEditorTest, RowsWithEqualItemDataReachTheCallbackAsTheUpperOne)
+{
+    AddRows(2);
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.lParam = 1;   // row 1 already carries 1; row 0 now too
+    item.iItem = 0;
+    ASSERT_TRUE(SendMessageA(list->GetHandle(), LVM_SETITEMA, 0, (LPARAM)&item));
+
+    EXPECT_TRUE(list->SortItems(0));
+    ASSERT_FALSE(g_compareCalls.empty());
+    for (const CompareCall &call : g_compareCalls) {
+        EXPECT_EQ(call.first, 0);
+        EXPECT_EQ(call.second, 0);
+    }
+}
+
+// The pixels of image 0 of an image list, drawn on white.
+std::vector<COLORREF> ImagePixels(HIMAGELIST images, int *width, int *height)
+{
+    std::vector<COLORREF> pixels;
+    if (!ImageList_GetIconSize(images, width, height) || *width <= 0 || *height <= 0)
+        return pixels;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, *width, *height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT rc = {0, 0, *width, *height};
+    FillRect(dc, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ImageList_Draw(images, 0, dc, 0, 0, ILD_NORMAL);
+    for (int y = 0; y < *height; y++)
+        for (int x = 0; x < *width; x++)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+std::vector<COLORREF> RowImage(HWND listWnd, int row)
+{
+    POINT origin;
+    HIMAGELIST images = (HIMAGELIST)SendMessageA(listWnd, LVM_CREATEDRAGIMAGE, row, (LPARAM)&origin);
+    int w = 0, h = 0;
+    std::vector<COLORREF> pixels = ImagePixels(images, &w, &h);
+    if (images)
+        ImageList_Destroy(images);
+    return pixels;
+}
+
+TEST_F(ListEditorTest, DragShowsTheUpperSelectedRowAndTheParentHoldsTheCapture)
+{
+    AddRows(4);
+    list->SetSubItem(1, 0, "upper row");
+    list->SetSubItem(3, 0, "the lower selected row, longer");
+    std::vector<COLORREF> upper = RowImage(list->GetHandle(), 1);
+    std::vector<COLORREF> lower = RowImage(list->GetHandle(), 3);
+    ASSERT_FALSE(upper.empty());
+    ASSERT_NE(upper, lower) << "the two rows must look different";
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageA(list->GetHandle(), LVM_SETITEMSTATE, 3, (LPARAM)&state);
+    SendMessageA(list->GetHandle(), LVM_SETITEMSTATE, 1, (LPARAM)&state);
+    // The drag image is made of the rows as they are drawn now, selected.
+    upper = RowImage(list->GetHandle(), 1);
+
+    ReleaseCapture();
+    EXPECT_TRUE(list->BeginDrag());
+    EXPECT_EQ(GetCapture(), parent);
+    ASSERT_NE(list->hDragImages, (HIMAGELIST)NULL);
+    int w = 0, h = 0;
+    EXPECT_EQ(ImagePixels(list->hDragImages, &w, &h), upper);
+    EXPECT_NE(ImageList_GetDragImage(NULL, NULL), (HIMAGELIST)NULL);
+
+    list->EndDrag();
+    EXPECT_EQ(GetCapture(), (HWND)NULL);
+    EXPECT_EQ(ImageList_GetDragImage(NULL, NULL), (HIMAGELIST)NULL);
+
+    // Without a selection there is no image, but the parent still takes the capture.
+    SendMessageA(list->GetHandle(), LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&(state.state = 0, state));
+    EXPECT_TRUE(list->BeginDrag());
+    EXPECT_EQ(list->hDragImages, (HIMAGELIST)NULL);
+    EXPECT_EQ(GetCapture(), parent);
+    list->EndDrag();
+    EXPECT_EQ(GetCapture(), (HWND)NULL);
 }
 
 }  // namespace

@@ -63,28 +63,52 @@ void DeleteRunValue()
     }
 }
 
-// Runs first: nothing has read the settings yet.
+// The globals as they stand before any test reads a settings file: taken
+// by a global environment, which runs before every test in any order.
+struct InitialSettings {
+    bool showClock, playSound, runOnStart, hideOnRun, hideOnClose, noActivate;
+    int volume;
+    char soundFileName[MAX_PATH];
+    COLORREF colorNotActive, colorToday;
+    int wndX, wndY, wndCx, wndCy, msgLeft, msgTop, bmpLeft, bmpTop;
+    bool noColumnWidths;
+};
+InitialSettings initial;
+
+class InitialSettingsTaker : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        initial = { bShowClock, bPlaySound, bRunOnStart, bHideOnRun, bHideOnClose, bNoActivate,
+                    volume, {}, cfColorNotActive, cfColorToday,
+                    WndX, WndY, Wndcx, Wndcy, msgLeft, msgTop, BmpLeft, BmpTop, vColWidth.empty() };
+        lstrcpynA(initial.soundFileName, szSoundFileName, MAX_PATH);
+    }
+};
+::testing::Environment* const initialSettingsTaker =
+    ::testing::AddGlobalTestEnvironment(new InitialSettingsTaker);
+
 TEST(SettingsGlobals, HoldTheirInitialValuesBeforeTheFileIsRead)
 {
-    EXPECT_FALSE(bShowClock);
-    EXPECT_FALSE(bPlaySound);
-    EXPECT_EQ(200, volume);
-    EXPECT_STREQ("", szSoundFileName);
-    EXPECT_FALSE(bRunOnStart);
-    EXPECT_FALSE(bHideOnRun);
-    EXPECT_FALSE(bHideOnClose);
-    EXPECT_FALSE(bNoActivate);
-    EXPECT_EQ(0u, cfColorNotActive);
-    EXPECT_EQ(0u, cfColorToday);
-    EXPECT_EQ(0, WndX);
-    EXPECT_EQ(0, WndY);
-    EXPECT_EQ(0, Wndcx);
-    EXPECT_EQ(0, Wndcy);
-    EXPECT_EQ(0, msgLeft);
-    EXPECT_EQ(0, msgTop);
-    EXPECT_EQ(800, BmpLeft);
-    EXPECT_EQ(20, BmpTop);
-    EXPECT_TRUE(vColWidth.empty());
+    EXPECT_FALSE(initial.showClock);
+    EXPECT_FALSE(initial.playSound);
+    EXPECT_EQ(200, initial.volume);
+    EXPECT_STREQ("", initial.soundFileName);
+    EXPECT_FALSE(initial.runOnStart);
+    EXPECT_FALSE(initial.hideOnRun);
+    EXPECT_FALSE(initial.hideOnClose);
+    EXPECT_FALSE(initial.noActivate);
+    EXPECT_EQ(0u, initial.colorNotActive);
+    EXPECT_EQ(0u, initial.colorToday);
+    EXPECT_EQ(0, initial.wndX);
+    EXPECT_EQ(0, initial.wndY);
+    EXPECT_EQ(0, initial.wndCx);
+    EXPECT_EQ(0, initial.wndCy);
+    EXPECT_EQ(0, initial.msgLeft);
+    EXPECT_EQ(0, initial.msgTop);
+    EXPECT_EQ(800, initial.bmpLeft);
+    EXPECT_EQ(20, initial.bmpTop);
+    EXPECT_TRUE(initial.noColumnWidths);
 }
 
 class Settings : public ::testing::Test {

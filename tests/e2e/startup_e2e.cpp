@@ -1,0 +1,114 @@
+// Start-up of the running program: one copy per folder, the main window
+// back where it was, and a folder that cannot hold the program's files.
+#include "harness.h"
+#include "resource.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+
+using namespace e2e;
+
+namespace {
+
+const char kCaption[] = "Pellio                                      ";
+
+int IniInt(const PellioApp& app, const char* key)
+{
+    return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
+}
+
+bool Shown(void* hWnd)
+{
+    return IsWindowVisible((HWND)hWnd) != FALSE;
+}
+
+}  // namespace
+
+// A second start from the same folder brings the running copy's hidden
+// window forward and ends; a copy in another folder runs beside it.
+TEST(StartUp, OneCopyPerFolder)
+{
+    PellioApp first("startup_first");
+    first.WriteFile("pellix.ini", "[Pellio]\r\nHideOnRun=1\r\n");
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(WaitUntil(5000, [](void* h) { return !IsWindowVisible((HWND)h); }, first.Main()));
+
+    EXPECT_EQ(RunCopy(first.Dir(), 60000), 0);
+    EXPECT_TRUE(WaitUntil(5000, Shown, first.Main()));
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(TopWindows(0, "pellix").size(), 1u);
+
+    PellioApp other("startup_other");
+    ASSERT_TRUE(other.StartBeside());
+    EXPECT_NE(other.Main(), first.Main());
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(other.Running());
+    EXPECT_EQ(TopWindows(0, "pellix").size(), 2u);
+
+    // Each folder's copy finds its own: the other one stays hidden.
+    ShowWindow(other.Main(), SW_HIDE);
+    ShowWindow(first.Main(), SW_HIDE);
+    EXPECT_EQ(RunCopy(other.Dir(), 60000), 0);
+    EXPECT_TRUE(WaitUntil(5000, Shown, other.Main()));
+    EXPECT_FALSE(IsWindowVisible(first.Main()));
+
+    EXPECT_TRUE(ExitProgram(other));
+    EXPECT_TRUE(ExitProgram(first));
+}
+
+// A saved place that no monitor shows any more is brought into the work
+// area; one that a monitor still shows in part is kept; the place written
+// at exit is the place the window had.
+TEST(StartUp, WindowOffEveryMonitorComesBack)
+{
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    struct {
+        const char* name;
+        int x, y;
+        RECT placed;
+    } cases[] = {
+        { "far right and above", 5000, -4000, { work.right - 600, work.top, work.right, work.top + 400 } },
+        { "far left and below", -3000, 5000, { work.left, work.bottom - 400, work.left + 600, work.bottom } },
+        { "partly off the left", -100, 50, { -100, 50, 500, 450 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("startup_place");
+        char ini[128];
+        sprintf(ini, "[Pellio]\r\nWndX=%d\r\nWndY=%d\r\nWndcx=600\r\nWndcy=400\r\n", c.x, c.y);
+        app.WriteFile("pellix.ini", ini);
+        ASSERT_TRUE(app.Start());
+        RECT rc;
+        GetWindowRect(app.Main(), &rc);
+        EXPECT_EQ(rc.left, c.placed.left);
+        EXPECT_EQ(rc.top, c.placed.top);
+        EXPECT_EQ(rc.right, c.placed.right);
+        EXPECT_EQ(rc.bottom, c.placed.bottom);
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(IniInt(app, "WndX"), c.placed.left);
+        EXPECT_EQ(IniInt(app, "WndY"), c.placed.top);
+        EXPECT_EQ(IniInt(app, "Wndcx"), 600);
+        EXPECT_EQ(IniInt(app, "Wndcy"), 400);
+    }
+}
+
+// A folder whose path leaves no room for "\pellix.ini" and "\pellix.xml":
+// the user is told, and no file is read or written.
+TEST(StartUp, FolderTooLongForTheFilesIsTold)
+{
+    PellioApp app("startup_" + std::string(220, 'd'));
+    ASSERT_GE(app.WinDir().size() + strlen("\\Pellio.exe"), (size_t)MAX_PATH);
+    ASSERT_TRUE(app.Start("", "", false));
+    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, 15000);
+    ASSERT_TRUE(box);
+    std::string message = Text(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(message.find("Путь к папке программы слишком длинный"), std::string::npos) << message;
+    EXPECT_NE(message.find("pellix.ini и pellix.xml"), std::string::npos) << message;
+    Screenshot("folder-too-long");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil(10000, [](void* h) { return !IsWindow((HWND)h); }, box));
+    EXPECT_EQ(ListRowCount(app.List()), 0);
+    ASSERT_TRUE(ExitProgram(app));
+    EXPECT_FALSE(app.FileExists("pellix.ini"));
+    EXPECT_FALSE(app.FileExists("pellix.xml"));
+}
