@@ -64,7 +64,7 @@ LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_POSITION), hWnd, PosDlgProc, 0);
         return 0;
     case IDM_OPTIONS:
-        // The settings dialog is not part of the program yet.
+        DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_OPTIONS), hMainWnd, OptionsDlgProc, 0);
         return 0;
     }
     if (OnTrayCommand(hWnd, command))

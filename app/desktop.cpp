@@ -33,13 +33,16 @@ static HWND FindDesktopView()
     return view ? view : GetDesktopWindow();
 }
 
+// Each question about another program's window is a trip to the window
+// manager, so the rectangle is asked first and the rest only of windows that
+// reach into the panel.
 static BOOL CALLBACK ExcludeTopWindow(HWND hWnd, LPARAM lParam)
 {
-    if (!IsWindowVisible(hWnd) || IsIconic(hWnd))
+    RECT rc, panel = { BmpLeft, BmpTop, BmpLeft + PanelWidth, BmpTop + PanelHeight }, overlap;
+    if (!GetWindowRect(hWnd, &rc) || !IntersectRect(&overlap, &rc, &panel))
         return TRUE;
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    ExcludeClipRect((HDC)lParam, rc.left, rc.top, rc.right, rc.bottom);
+    if (IsWindowVisible(hWnd) && !IsIconic(hWnd))
+        ExcludeClipRect((HDC)lParam, rc.left, rc.top, rc.right, rc.bottom);
     return TRUE;
 }
 

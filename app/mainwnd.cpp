@@ -61,10 +61,6 @@ static BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(monitor, &info)) {
-        // Wine leaves the taskbar of its desktop out of the monitor's work
-        // area; the system's own work area of the primary monitor has it.
-        if (info.dwFlags & MONITORINFOF_PRIMARY)
-            SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
         const RECT& m = info.rcMonitor;
         const RECT& w = info.rcWork;
         ((std::vector<MonitorArea>*)list)->push_back({ { m.left, m.top, m.right, m.bottom },

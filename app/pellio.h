@@ -58,7 +58,9 @@ extern int BmpLeft, BmpTop;
 extern std::vector<int> vColWidth;
 void GetProfile();
 void WriteProfile();
-void SetRunOnStart(bool on);
+// Writes or deletes the autostart value; false when the registry refused,
+// and then bRunOnStart tells what the value really says.
+bool SetRunOnStart(bool on);
 
 // Reminder list (remlist.cpp)
 enum { MARK_NOTACTIVE = 1, MARK_TODAY = 2 };
@@ -84,6 +86,10 @@ bool TranslateAlertEscape(const MSG* msg);
 extern int EditIndex;
 INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 void CenterWindow(HWND hWnd);
+
+// Settings dialog (options.cpp)
+INT_PTR CALLBACK OptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK DlgEnumChildProc(HWND hWnd, LPARAM lParam);
 
 // Tray icon and countdown timer (tray.cpp)
 extern NOTIFYICONDATAA nf;

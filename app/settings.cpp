@@ -69,25 +69,37 @@ void WriteFlag(const char* key, bool flag)
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-bool OpenRunKey(HKEY* key)
-{
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, szRunKey, 0, KEY_ALL_ACCESS, key) == ERROR_SUCCESS;
-}
-
-// Only sets the flag: an autostart value that names another program leaves
-// whatever the flag was.
-void ReadRunOnStart()
+// Query rights are enough to read the value, and they are what a user
+// without administrator rights gets on the machine-wide key.
+bool RunValueMatches()
 {
     HKEY key;
-    if (!OpenRunKey(&key))
-        return;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
     char data[AutostartDataSize];
     DWORD size = sizeof data;
     // The type is not tested: data equal to the path matches whatever its type.
-    if (RegQueryValueExA(key, szAppName, NULL, NULL, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS
-        && autostartMatches(data, size, szAppFile))
-        bRunOnStart = true;
+    bool matches = RegQueryValueExA(key, szAppName, NULL, NULL, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS
+                   && autostartMatches(data, size, szAppFile);
     RegCloseKey(key);
+    return matches;
+}
+
+LONG WriteRunValue(bool on)
+{
+    HKEY key;
+    LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, szRunKey, 0, KEY_SET_VALUE, &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (on) {
+        std::string value = autostartValue(szAppFile);
+        status = RegSetValueExA(key, szAppName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                static_cast<DWORD>(value.size() + 1));
+    } else {
+        status = RegDeleteValueA(key, szAppName);
+    }
+    RegCloseKey(key);
+    return status;
 }
 
 }  // namespace
@@ -122,7 +134,10 @@ void GetProfile()
         vColWidth[i] = ReadInt(szColumnSection, key, vColWidth[i]);
     }
 
-    ReadRunOnStart();
+    // Only sets the flag: an autostart value that names another program
+    // leaves whatever the flag was.
+    if (RunValueMatches())
+        bRunOnStart = true;
 }
 
 // ColorNotActive and ColorToday are never written: a line the user added by
@@ -175,18 +190,14 @@ void WriteProfile()
     }
 }
 
-void SetRunOnStart(bool on)
+bool SetRunOnStart(bool on)
 {
-    bRunOnStart = on;
-    HKEY key;
-    if (!OpenRunKey(&key))
-        return;
-    if (on) {
-        std::string value = autostartValue(szAppFile);
-        RegSetValueExA(key, szAppName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-    } else {
-        RegDeleteValueA(key, szAppName);
+    LONG status = WriteRunValue(on);
+    // Switched off is what a missing value or a missing key means anyway.
+    if (status == ERROR_SUCCESS || (!on && status == ERROR_FILE_NOT_FOUND)) {
+        bRunOnStart = on;
+        return true;
     }
-    RegCloseKey(key);
+    bRunOnStart = RunValueMatches();
+    return false;
 }

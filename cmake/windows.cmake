@@ -61,7 +61,7 @@ if(TARGET fmod)
 endif()
 
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/pellio.rc PROPERTIES
-  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc;${CMAKE_SOURCE_DIR}/res/position.rc")
+  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc;${CMAKE_SOURCE_DIR}/res/position.rc;${CMAKE_SOURCE_DIR}/res/options.rc")
 add_executable(Pellio WIN32 ${CMAKE_SOURCE_DIR}/app/winmain.cpp ${CMAKE_SOURCE_DIR}/res/pellio.rc)
 target_include_directories(Pellio PRIVATE ${PELLIO_GEN} ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(Pellio PRIVATE pellio_app)

@@ -12,7 +12,7 @@
 
 // Dialog templates
 #define IDD_EDITOR          103
-#define IDD_SETTINGS        131
+#define IDD_OPTIONS         131
 #define IDD_POSITION        132
 #define IDD_ALERT           135
 
@@ -75,6 +75,19 @@
 // Opens the positioning window by itself; sent by the end-to-end tests only,
 // no menu or button carries it.
 #define IDM_POSITION        3100
+
+// Settings dialog (131) controls
+#define IDC_OPT_HIDEONCLOSE 1001
+#define IDC_OPT_NOACTIVATE  1002
+#define IDC_OPT_SOUNDS      1003
+#define IDC_OPT_SOUNDPICK   1004
+#define IDC_OPT_VOLUME      1005
+#define IDC_OPT_SOUND       1007
+#define IDC_OPT_CLOCK       1008
+#define IDC_OPT_HINT        1009
+#define IDC_OPT_RUNONSTART  1010
+#define IDC_OPT_HIDEONRUN   1011
+#define IDC_OPT_PICTURE     1012
 
 // Private window messages
 #define WM_UPDATELIST       1034

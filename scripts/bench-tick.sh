@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of one scheduler tick (due test of every reminder and the today
-# marks of the list) with 100, 1,000 and 10,000 reminders, under Wine.
+# marks of the list) with 100, 1,000 and 10,000 reminders, and at 1,000 the
+# desktop panel's step beside them, under Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELLIO_BUILD_DIR:-$here/build}/win

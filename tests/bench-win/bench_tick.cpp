@@ -1,5 +1,6 @@
 // The cost of one tick's reminder work: the due test of every reminder and
-// the today marks of a real list, with 100, 1,000 and 10,000 active reminders.
+// the today marks of a real list, with 100, 1,000 and 10,000 active reminders;
+// and at 1,000 reminders the desktop panel's step beside them.
 #include "pellio.h"
 #include "VListView.h"
 #include "due.h"
@@ -48,6 +49,72 @@ static void FillReminders(int count)
     }
 }
 
+static double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+static double Now();
+
+// Ticks of one afternoon with the clock on: each second the panel step, the
+// due test and the today marks, timed apart.
+static void BenchPanel()
+{
+    FillReminders(1000);
+    UpdateView();
+    Pump();
+    bShowClock = true;
+    BmpLeft = 950;   // clear of the benchmark's own window
+    BmpTop = 100;
+    SYSTEMTIME st = {};
+    GetLocalTime(&st);
+    double start = Now();
+    paintClockCalendar();
+    double setup = Now() - start;
+    start = Now();
+    UpdateDesktopPanel(st);   // first update: the calendar is painted again
+    double firstUpdate = Now() - start;
+
+    std::vector<double> panel, due, marks;
+    int dueCount = 0;
+    for (int run = 0; run < 101; run++) {
+        st.wSecond = (WORD)(run % 60);
+        st.wMinute = (WORD)((run / 60) % 60);
+        TickClock clock = makeTickClock(st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, 8, 30, 17, Running);
+        double t0 = Now();
+        UpdateDesktopPanel(st);
+        double t1 = Now();
+        for (size_t i = 0; i < rems.size(); i++)
+            if (rems[i].active && dueTest(rems[i], clock).due)
+                dueCount++;
+        double t2 = Now();
+        markToday(-1);
+        double t3 = Now();
+        panel.push_back(t1 - t0);
+        due.push_back(t2 - t1);
+        marks.push_back(t3 - t2);
+        Pump();
+    }
+    std::vector<double> hands;
+    for (int run = 0; run < 101; run++) {
+        double t0 = Now();
+        PaintClock(8, 30, run % 60);
+        hands.push_back(Now() - t0);
+    }
+    start = Now();
+    PaintCalendar();
+    double calendar = Now() - start;
+    printf("1,000 reminders, clock on (medians of 101 ticks, ms):\n");
+    printf("  panel step %.3f   due test %.3f   today marks %.3f   due test + today marks %.3f\n", Median(panel),
+           Median(due), Median(marks), Median(due) + Median(marks));
+    printf("  of the panel step: hands redrawn %.3f, the rest (device context, clipping, copy onto the desktop) %.3f\n",
+           Median(hands), Median(panel) - Median(hands));
+    printf("  once: set-up %.3f, first update %.3f; calendar repaint on a new day %.3f%s\n", setup, firstUpdate,
+           calendar, dueCount ? "  (some were due)" : "");
+    fflush(stdout);
+}
+
 static double Now()
 {
     static LARGE_INTEGER frequency;
@@ -75,8 +142,11 @@ int main()
     for (int i = 0; i < 5; i++)
         pList->AddColumn(titles[i], 150, 0);
     State = Running;
+    hMsgFont = CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, "Verdana");
 
-    printf("reminders  tick ms (median)  per reminder us  due test ms (mean)  rows marked\n");
+    BenchPanel();
+    printf("\nreminders  tick ms (median)  per reminder us  due test ms (mean)  rows marked\n");
     const int counts[3] = { 100, 1000, 10000 };
     for (int count : counts) {
         FillReminders(count);

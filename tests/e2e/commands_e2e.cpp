@@ -70,9 +70,16 @@ TEST(Commands, EditWithoutSelectionAndCommandsThatDoNothing)
     Keys("Escape");
     EXPECT_SOON_FALSE(IsWindow(editor));
 
-    // "Настр" opens nothing yet; 104 and unused numbers go to the default.
-    std::vector<HWND> before = TopWindows(app.Pid(), NULL, true);
+    // "Настр" opens the settings dialog.
     ClickToolButton(app.ToolBar(), kOptions);
+    HWND settings = WaitForWindow(app.Pid(), "#32770", "Настройки", kWaitMs);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(GetWindow(settings, GW_OWNER), main);
+    Keys("Escape");
+    EXPECT_SOON_FALSE(IsWindow(settings));
+
+    // 104 and unused numbers go to the default.
+    std::vector<HWND> before = TopWindows(app.Pid(), NULL, true);
     const int unused[] = { IDM_ACCEL_HELP, 3010, 3012, 3069, 3071, 2999 };
     for (int id : unused) {
         DWORD_PTR answer = 1;

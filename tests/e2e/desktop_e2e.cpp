@@ -36,14 +36,6 @@ HFONT PanelFont()
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, "Verdana");
 }
 
-void Exit(PellioApp& app)
-{
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(20000, &code));
-    EXPECT_EQ(code, 0u);
-}
-
 // A screenshot of the panel's place together with the tick it shows: the
 // status-bar clock read before and after the shot, kept only when both agree.
 struct TickShot {
@@ -152,7 +144,7 @@ TEST(DesktopPanel, ClockAndCalendarOnAFakedAfternoon)
     // Footer: day without a leading zero, two-digit month, two blanks.
     EXPECT_TRUE(ShowsText(a, kCalLeft, kCalTop + 170, "Сегодня:  5.03.2025", font, kBlack, kWhite));
     DeleteObject(font);
-    Exit(app);
+    EXPECT_TRUE(ExitProgram(app));
 }
 
 TEST(DesktopPanel, MidnightMovesTodaysFrameIntoTheNextMonth)
@@ -194,7 +186,7 @@ TEST(DesktopPanel, MidnightMovesTodaysFrameIntoTheNextMonth)
     EXPECT_EQ(after.Panel(98, 42), kBlack);
     EXPECT_EQ(after.Panel(98, 60), kBlack);
     DeleteObject(font);
-    Exit(app);
+    EXPECT_TRUE(ExitProgram(app));
 }
 
 TEST(DesktopPanel, ClockOffDrawsNothing)
@@ -214,7 +206,7 @@ TEST(DesktopPanel, ClockOffDrawsNothing)
         EXPECT_EQ(shot.area.Count(kLeft, kTop, kLeft + kWidth, kTop + kHeight, desktop), kWidth * kHeight)
             << "tick " << shot.clock;
     }
-    Exit(app);
+    EXPECT_TRUE(ExitProgram(app));
 }
 
 namespace {
@@ -294,7 +286,7 @@ TEST(DesktopPanel, AWindowOverThePanelsPlaceStaysWhole)
     HFONT font = PanelFont();
     EXPECT_TRUE(ShowsText(shot.area, kCalLeft, kCalTop, "Март", font, kBlack, kWhite));
     DeleteObject(font);
-    Exit(app);
+    EXPECT_TRUE(ExitProgram(app));
 }
 
 TEST(DesktopPanel, StopsWhileTheExitWaitsForAnAlert)

@@ -34,20 +34,6 @@ SYSTEMTIME PickerDate(HWND picker)
     return st;
 }
 
-// Clicks the middle of a control of the dialog.
-void ClickControl(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    RECT rc;
-    GetClientRect(control, &rc);
-    ClickWindow(control, rc.right / 2, rc.bottom / 2);
-}
-
-bool Checked(HWND dialog, int id)
-{
-    return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
 HWND WaitEditor(DWORD pid, const char* title)
 {
     return WaitForWindow(pid, "#32770", title, kWaitMs);

@@ -81,13 +81,22 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
     DeleteFileA(ToWindowsPath(statusFile).c_str());
     std::string script = "mkdir -p " + ShellQuote(WorkRoot()) + "; (" + command + "); echo $? > " + ShellQuote(statusFile);
     std::string line = "/bin/sh -c " + ShellQuote(script);
-    // CreateProcessA takes Windows quoting: pass the script through double quotes.
+    // CreateProcessA takes Windows quoting: pass the script through double
+    // quotes. Backslashes count only before a quote (or the closing one),
+    // where each of them is doubled.
     std::string cmd = "/bin/sh -c \"";
+    size_t backslashes = 0;
     for (char c : script) {
-        if (c == '"' || c == '\\')
-            cmd += '\\';
+        if (c == '\\') {
+            backslashes++;
+        } else {
+            if (c == '"')
+                cmd.append(backslashes + 1, '\\');
+            backslashes = 0;
+        }
         cmd += c;
     }
+    cmd.append(backslashes, '\\');
     cmd += "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -313,6 +322,30 @@ void ClickToolButton(HWND toolBar, int index)
     ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
+void ClickControl(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    RECT rc;
+    GetClientRect(control, &rc);
+    ClickWindow(control, rc.right / 2, rc.bottom / 2);
+}
+
+bool Checked(HWND dialog, int id)
+{
+    return Send(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool WaitClosed(HWND hWnd, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (IsWindow(hWnd)) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 const char kRemDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
 
 std::string RemElement(const std::string& id, const std::string& active, const std::string& time,
@@ -493,9 +526,9 @@ bool Keys(const std::string& keys)
     return RunUnix("xdotool key --delay 60 " + keys) == 0;
 }
 
-bool TypeText(const std::string& text)
+bool TypeText(const std::string& text, int delayMs)
 {
-    return RunUnix("xdotool type --delay 60 " + ShellQuote(text)) == 0;
+    return RunUnix("xdotool type --delay " + std::to_string(delayMs) + " " + ShellQuote(text)) == 0;
 }
 
 std::string Screenshot(const std::string& name)
@@ -604,18 +637,14 @@ bool MouseMove(int x, int y)
     POINT o = DesktopOrigin();
     char cmd[128];
     sprintf(cmd, "xdotool mousemove %d %d", (int)(x + o.x), (int)(y + o.y));
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(100);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool MouseUp(int button)
 {
     char cmd[128];
     sprintf(cmd, "xdotool mousedown %d sleep 0.1 mouseup %d", button, button);
-    bool ok = RunUnix(cmd) == 0;
-    Sleep(150);
-    return ok;
+    return RunUnix(cmd) == 0;
 }
 
 bool FindTrayIcon(POINT* where)
@@ -630,6 +659,38 @@ bool FindTrayIcon(POINT* where)
     where->x = rc.right - 10;
     where->y = (rc.top + rc.bottom) / 2;
     return true;
+}
+
+// Wine's shell gives every notification icon a tooltip window of its own.
+std::vector<std::string> TrayTips()
+{
+    std::vector<std::string> tips;
+    HWND tray = FindWindowA("Shell_TrayWnd", NULL);
+    if (!tray)
+        return tips;
+    DWORD shell = 0;
+    GetWindowThreadProcessId(tray, &shell);
+    for (HWND tip : TopWindows(shell, "tooltips_class32")) {
+        if (Send(tip, TTM_GETTOOLCOUNT, 0, 0) < 1)
+            continue;
+        const size_t textSize = 1024;
+        RemoteBuffer remote(tip, sizeof(TTTOOLINFOA) + textSize);
+        if (!remote.Ok())
+            continue;
+        TTTOOLINFOA info = {};
+        info.cbSize = sizeof info;
+        info.lpszText = remote.At(sizeof info);
+        char zero = 0;
+        remote.Write(0, &info, sizeof info);
+        remote.Write(sizeof info, &zero, 1);
+        if (!Send(tip, TTM_ENUMTOOLSA, 0, remote.Address()))
+            continue;
+        char text[textSize] = "";
+        remote.Read(sizeof info, text, textSize);
+        text[textSize - 1] = 0;
+        tips.push_back(text);
+    }
+    return tips;
 }
 
 PellioApp::PellioApp(const std::string& name)

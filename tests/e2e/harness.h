@@ -133,7 +133,7 @@ bool Click(int x, int y, int button = 1, int count = 1);
 bool ClickWindow(HWND hWnd, int clientX, int clientY, int button = 1, int count = 1);
 bool Drag(int fromX, int fromY, int toX, int toY);   // button 1, screen coordinates
 bool Keys(const std::string& keys);          // xdotool key names: "Return", "alt+F4"
-bool TypeText(const std::string& text);      // plain ASCII text
+bool TypeText(const std::string& text, int delayMs = 60);   // plain ASCII text
 std::string Screenshot(const std::string& name);   // PNG in the work root; returns its path
 // The colour of one pixel of a screenshot, at Windows screen coordinates.
 bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
@@ -141,6 +141,8 @@ bool ShotPixel(const std::string& png, int x, int y, COLORREF* color);
 // goes to *seen.
 bool WaitForPixel(int x, int y, COLORREF expected, COLORREF* seen, DWORD timeoutMs = kWaitMs);
 bool FindTrayIcon(POINT* where);             // the tray window of the virtual desktop
+// The tooltip texts of the notification icons, as the shell holds them.
+std::vector<std::string> TrayTips();
 bool MouseMove(int x, int y);                // screen coordinates, no button
 bool MouseUp(int button = 1);                // a press and release where the mouse is
 
@@ -180,6 +182,12 @@ private:
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);
+
+// Dialog controls of another process: a click in the middle of one, the
+// check mark of a box, and the wait for a window to go.
+void ClickControl(HWND dialog, int id);
+bool Checked(HWND dialog, int id);
+bool WaitClosed(HWND hWnd, DWORD timeoutMs);
 
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they

@@ -148,10 +148,7 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     ASSERT_TRUE(WaitGone(pos));
     EXPECT_TRUE(PanelShownAt(485, 335, 10000));
 
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(20000, &code));
-    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniInt(app, "BmpLeft"), 485);
     EXPECT_EQ(IniInt(app, "BmpTop"), 335);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pellio.h"
+#include <sddl.h>
 #include "VListView.h"
 
 namespace {
@@ -478,13 +479,13 @@ protected:
     HKEY scratch = NULL;
 };
 
-TEST_F(UnreachableRunKey, ChangesNothingSilently)
+TEST_F(UnreachableRunKey, ChangesNothingAndSaysSo)
 {
     const std::string quoted = std::string("\"") + kAppFile + "\"" + '\0';
     SetRunValue(REG_SZ, quoted);
     Unreachable();
     HKEY probe;
-    ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &probe));
+    ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ, &probe));
 
     GetProfile();
     EXPECT_FALSE(bRunOnStart) << "a value that cannot be reached does not count";
@@ -493,8 +494,9 @@ TEST_F(UnreachableRunKey, ChangesNothingSilently)
     GetProfile();
     EXPECT_TRUE(bRunOnStart) << "nor does it clear the flag";
 
-    SetRunOnStart(false);
-    EXPECT_FALSE(bRunOnStart) << "the flag follows the request";
+    // Without a Run key nothing starts the program: switched off is true.
+    EXPECT_TRUE(SetRunOnStart(false));
+    EXPECT_FALSE(bRunOnStart);
     Reachable();
     RunValue value = QueryRunValue();
     EXPECT_EQ(ERROR_SUCCESS, value.status);
@@ -502,12 +504,81 @@ TEST_F(UnreachableRunKey, ChangesNothingSilently)
 
     DeleteRunValue();
     Unreachable();
-    SetRunOnStart(true);
-    EXPECT_TRUE(bRunOnStart);
+    EXPECT_FALSE(SetRunOnStart(true));
+    EXPECT_FALSE(bRunOnStart) << "the flag tells what the registry holds";
     Reachable();
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, QueryRunValue().status);
     HKEY created;
     EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(scratch, "SOFTWARE", 0, KEY_READ, &created)) << "no key was created";
+}
+
+// A Run key that can be read but not written, as the machine-wide key is for
+// a user without administrator rights.
+class ReadOnlyRunKey : public UnreachableRunKey {
+protected:
+    void SetUp() override
+    {
+        UnreachableRunKey::SetUp();
+        HKEY run;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(scratch, kRunKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &run, NULL));
+        RegCloseKey(run);
+        // Everyone may read it and change its rights back, nothing more.
+        SetRights("D:P(A;;0x60019;;;WD)");
+        Unreachable();
+        HKEY probe;
+        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &probe))
+            << "the key should refuse writing";
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_QUERY_VALUE, &probe));
+        RegCloseKey(probe);
+        Reachable();
+    }
+
+    void TearDown() override
+    {
+        SetRights("D:(A;;KA;;;WD)");
+        UnreachableRunKey::TearDown();
+    }
+
+    void SetRights(const char* sddl)
+    {
+        PSECURITY_DESCRIPTOR sd = NULL;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, NULL));
+        HKEY run;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(scratch, kRunKey, 0, WRITE_DAC, &run));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(run, DACL_SECURITY_INFORMATION, sd));
+        RegCloseKey(run);
+        LocalFree(sd);
+    }
+
+    // Written while the key still took it, before it was closed.
+    void PutValue(const std::string& data)
+    {
+        SetRights("D:(A;;KA;;;WD)");
+        HKEY run;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(scratch, kRunKey, 0, KEY_SET_VALUE, &run));
+        RegSetValueExA(run, "Pellio", 0, REG_SZ, (const BYTE*)data.data(), (DWORD)data.size());
+        RegCloseKey(run);
+        SetRights("D:P(A;;0x60019;;;WD)");
+    }
+};
+
+TEST_F(ReadOnlyRunKey, ValueIsReadAndAFailedChangeKeepsTheTruth)
+{
+    PutValue(std::string("\"") + kAppFile + "\"" + '\0');
+    Unreachable();
+    GetProfile();
+    EXPECT_TRUE(bRunOnStart) << "reading needs no write rights";
+
+    EXPECT_FALSE(SetRunOnStart(false));
+    EXPECT_TRUE(bRunOnStart) << "the value is still there";
+
+    Reachable();
+    PutValue(std::string("D:\\other\\Pellio.exe") + '\0');
+    Unreachable();
+    bRunOnStart = false;
+    EXPECT_FALSE(SetRunOnStart(true));
+    EXPECT_FALSE(bRunOnStart) << "the value still names another program";
+    Reachable();
 }
 
 }  // namespace
