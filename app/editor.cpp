@@ -234,7 +234,8 @@ static void OnOK(HWND hDlg, EditorState* st)
     }
 
     if (isNew) {
-        r.id = (int32_t)time(NULL);
+        // Two reminders made in one second still get ids of their own.
+        r.id = freshRemindId(rems, (int32_t)time(NULL));
         rems.push_back(r);
     } else {
         rems[st->index] = r;

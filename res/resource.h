@@ -92,6 +92,7 @@
 // Private window messages
 #define WM_UPDATELIST       1034
 #define WM_MARKTODAY        1035
+#define WM_SAVEFAILED       1040
 #define WM_TRAYICON         1125
 
 #endif

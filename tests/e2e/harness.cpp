@@ -945,6 +945,14 @@ POINT TopLeft(HWND hWnd)
 
 std::string ProgramTime(HWND statusBar) { return StatusText(statusBar).substr(0, 8); }
 
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs)
+{
+    return Eventually([&] {
+        std::string now = ProgramTime(statusBar);
+        return now.size() == 8 && now[2] == ':' && now >= hhmmss;
+    }, timeoutMs);
+}
+
 std::string Rem(int id, bool active, const std::string& time, const std::string& period,
                 const std::string& weekDays, const std::string& date, const std::string& text,
                 const std::string& file, const std::string& repeatDate, const std::string& repeatTime)

@@ -229,6 +229,9 @@ POINT TopLeft(HWND hWnd);
 
 // The program's own clock as its status bar shows it: "HH:MM:SS".
 std::string ProgramTime(HWND statusBar);
+// Waits until the status bar shows the given time of day or a later one
+// ("Готово", before the first tick, is no time).
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs = kWaitMs);
 
 // A reminder line for RemElement with the arguments tests use most: no
 // sound, the file and the pending repeat optional.
