@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Pellio needs on Debian 12: the MinGW-w64
-# cross compiler, Wine, Xvfb and the test tools, the ru_RU.UTF-8 locale and a
-# deb-src entry so that TinyXML's patched source package can be fetched.
+# cross compiler, Wine, Xvfb and the test tools, the ru_RU.UTF-8 and en_US.UTF-8
+# locales and a deb-src entry so that TinyXML's patched source package can be
+# fetched.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -52,8 +53,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-  $SUDO sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  $SUDO locale-gen
-fi
+# ru_RU.UTF-8 is the locale Pellio is built for; en_US.UTF-8 is the one its
+# tests also run it under, as a system whose code page is not Russian.
+# --keep-existing adds the missing locales without taking the others away.
+for loc in ru_RU en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8\$"; then
+    $SUDO sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen --keep-existing
+  fi
+done

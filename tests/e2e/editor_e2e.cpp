@@ -343,7 +343,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     ASSERT_TRUE(editor);
     timeEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_TIME), NULL, "Edit", NULL);
     periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
-    SendMessageA(timeEdit, WM_SETTEXT, 0, (LPARAM)"при запуске");
+    SetText(timeEdit, "при запуске");
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
     Keys("Down");
@@ -529,7 +529,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
     if (!name)
         name = GetDlgItem(picker, 0x480);
     ASSERT_TRUE(name);
-    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    SetText(name, chosen);
     ClickControl(picker, IDOK);
     Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
@@ -595,7 +595,7 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     // Typing past the sound's room stops at its end.
     HWND sound = GetDlgItem(editor, IDC_REM_SOUND);
     const std::string soundPath = "C:\\" + std::string(116, 's') + ".mp3";
-    SendMessageA(sound, WM_SETTEXT, 0, (LPARAM)soundPath.c_str());
+    SetText(sound, soundPath);
     SendMessageA(sound, EM_SETSEL, 123, 123);
     for (int i = 0; i < 8; i++)
         SendMessageA(sound, WM_CHAR, 'x', 1);
@@ -604,22 +604,21 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     EXPECT_EQ(Text(sound), typedSound);
     SetDlgItemTextA(editor, IDC_REM_TEXT, std::string(179, 'm').c_str());
 
-    SendMessageA(timeEdit, WM_SETTEXT, 0, (LPARAM)"8:30");
-    SendMessageA(periodEdit, WM_SETTEXT, 0, (LPARAM)"ежеМЕСЯЧНО");
+    SetText(timeEdit, "8:30");
+    SetText(periodEdit, "ежеМЕСЯЧНО");
     ClickControl(editor, IDC_REM_ACTIVE);
-    EXPECT_FALSE(Checked(editor, IDC_REM_ACTIVE));
+    EXPECT_SOON_FALSE(Checked(editor, IDC_REM_ACTIVE));
 
     ClickControl(editor, IDC_REM_FILEPICK);
-    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", kWaitMs);
     ASSERT_TRUE(picker);
     HWND nameBox = GetDlgItem(picker, 0x47C);
     if (!nameBox)
         nameBox = GetDlgItem(picker, 0x480);
     ASSERT_TRUE(nameBox);
-    SendMessageA(nameBox, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    SetText(nameBox, chosen);
     ClickControl(picker, IDOK);
-    for (int i = 0; i < 50 && IsWindow(picker); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
     SendDlgItemMessageA(editor, IDC_REM_FILE, EM_SETSEL, 127, 127);
@@ -628,13 +627,13 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
 
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt) << file;
     EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
                                 std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
-    EXPECT_FALSE(ListChecked(app.List(), 0));
+    EXPECT_SOON_FALSE(ListChecked(app.List(), 0));
     CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));
 }

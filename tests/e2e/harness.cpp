@@ -166,12 +166,42 @@ HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD ti
     return NULL;
 }
 
+std::string FromUnicode(const wchar_t* text)
+{
+    int n = WideCharToMultiByte(kTextCodePage, WC_NO_BEST_FIT_CHARS, text, -1, NULL, 0, NULL, NULL);
+    if (n <= 1)
+        return "";
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(kTextCodePage, WC_NO_BEST_FIT_CHARS, text, -1, &bytes[0], n, NULL, NULL);
+    bytes.resize(n - 1);
+    return bytes;
+}
+
+std::wstring ToUnicode(const std::string& text)
+{
+    int n = MultiByteToWideChar(kTextCodePage, 0, text.c_str(), -1, NULL, 0);
+    if (n <= 1)
+        return L"";
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(kTextCodePage, 0, text.c_str(), -1, &wide[0], n);
+    wide.resize(n - 1);
+    return wide;
+}
+
 std::string Text(HWND hWnd)
 {
-    char text[4096] = "";
+    wchar_t text[4096] = L"";
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &result);
-    return text;
+    SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &result);
+    text[4095] = 0;
+    return FromUnicode(text);
+}
+
+bool SetText(HWND hWnd, const std::string& text)
+{
+    std::wstring wide = ToUnicode(text);
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(hWnd, WM_SETTEXT, 0, (LPARAM)wide.c_str(), SMTO_ABORTIFHUNG, 5000, &result) && result;
 }
 
 std::string ClassOf(HWND hWnd)
@@ -246,26 +276,38 @@ static LRESULT SendWithStruct(HWND hWnd, UINT message, WPARAM wParam, T& data)
 
 int ListRowCount(HWND list) { return (int)Send(list, LVM_GETITEMCOUNT, 0, 0); }
 
+// Reads a Unicode text of textSize characters that a message has put into
+// the remote buffer at offset.
+static std::string RemoteText(const RemoteBuffer& remote, size_t offset, size_t textSize)
+{
+    std::vector<wchar_t> text(textSize, L'\0');
+    remote.Read(offset, text.data(), textSize * sizeof(wchar_t));
+    text[textSize - 1] = 0;
+    return FromUnicode(text.data());
+}
+
+static void ClearRemoteText(const RemoteBuffer& remote, size_t offset)
+{
+    wchar_t zero = 0;
+    remote.Write(offset, &zero, sizeof zero);
+}
+
 std::string ListCell(HWND list, int row, int column)
 {
     const size_t textSize = 1024;
-    RemoteBuffer remote(list, sizeof(LVITEMA) + textSize);
+    RemoteBuffer remote(list, sizeof(LVITEMW) + textSize * sizeof(wchar_t));
     if (!remote.Ok())
         return "";
-    LVITEMA item = {};
+    LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.iSubItem = column;
-    item.pszText = remote.At(sizeof item);
+    item.pszText = (wchar_t*)remote.At(sizeof item);
     item.cchTextMax = textSize;
     remote.Write(0, &item, sizeof item);
-    char zero = 0;
-    remote.Write(sizeof item, &zero, 1);
-    Send(list, LVM_GETITEMTEXTA, row, (LPARAM)remote.At(0));
-    char text[textSize] = "";
-    remote.Read(sizeof item, text, textSize);
-    text[textSize - 1] = 0;
-    return text;
+    ClearRemoteText(remote, sizeof item);
+    Send(list, LVM_GETITEMTEXTW, row, (LPARAM)remote.At(0));
+    return RemoteText(remote, sizeof item, textSize);
 }
 
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns)
@@ -430,17 +472,15 @@ bool PostListChecked(HWND list, int row, bool checked)
 std::string ListColumnTitle(HWND list, int column)
 {
     const size_t textSize = 256;
-    RemoteBuffer remote(list, sizeof(LVCOLUMNA) + textSize);
-    LVCOLUMNA col = {};
+    RemoteBuffer remote(list, sizeof(LVCOLUMNW) + textSize * sizeof(wchar_t));
+    LVCOLUMNW col = {};
     col.mask = LVCF_TEXT;
-    col.pszText = remote.At(sizeof col);
+    col.pszText = (wchar_t*)remote.At(sizeof col);
     col.cchTextMax = textSize;
     remote.Write(0, &col, sizeof col);
-    Send(list, LVM_GETCOLUMNA, column, (LPARAM)remote.At(0));
-    char text[textSize] = "";
-    remote.Read(sizeof col, text, textSize);
-    text[textSize - 1] = 0;
-    return text;
+    ClearRemoteText(remote, sizeof col);
+    Send(list, LVM_GETCOLUMNW, column, (LPARAM)remote.At(0));
+    return RemoteText(remote, sizeof col, textSize);
 }
 
 int ListColumnWidth(HWND list, int column) { return (int)Send(list, LVM_GETCOLUMNWIDTH, column, 0); }
@@ -465,14 +505,10 @@ int HeaderItemFormat(HWND header, int index)
 std::string StatusText(HWND statusBar, int part)
 {
     const size_t textSize = 1024;
-    RemoteBuffer remote(statusBar, textSize);
-    char zero = 0;
-    remote.Write(0, &zero, 1);
-    Send(statusBar, SB_GETTEXTA, part, (LPARAM)remote.At(0));
-    char text[textSize] = "";
-    remote.Read(0, text, textSize);
-    text[textSize - 1] = 0;
-    return text;
+    RemoteBuffer remote(statusBar, textSize * sizeof(wchar_t));
+    ClearRemoteText(remote, 0);
+    Send(statusBar, SB_GETTEXTW, part, (LPARAM)remote.At(0));
+    return RemoteText(remote, 0, textSize);
 }
 
 std::vector<int> ToolBarCommands(HWND toolBar)
@@ -493,15 +529,11 @@ std::vector<std::string> ToolBarLabels(HWND toolBar)
 {
     std::vector<std::string> labels;
     const size_t textSize = 256;
-    RemoteBuffer remote(toolBar, textSize);
+    RemoteBuffer remote(toolBar, textSize * sizeof(wchar_t));
     for (int command : ToolBarCommands(toolBar)) {
-        char zero = 0;
-        remote.Write(0, &zero, 1);
-        Send(toolBar, TB_GETBUTTONTEXTA, command, (LPARAM)remote.At(0));
-        char text[textSize] = "";
-        remote.Read(0, text, textSize);
-        text[textSize - 1] = 0;
-        labels.push_back(text);
+        ClearRemoteText(remote, 0);
+        Send(toolBar, TB_GETBUTTONTEXTW, command, (LPARAM)remote.At(0));
+        labels.push_back(RemoteText(remote, 0, textSize));
     }
     return labels;
 }
@@ -800,6 +832,9 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
 {
     std::vector<HWND> before = TopWindows(0, "pellix");
     std::string env = "env";
+    std::string lang = EnvOr("PELLIO_APP_LANG", "");
+    if (!lang.empty())
+        env += " LANG=" + ShellQuote(lang) + " LC_ALL=" + ShellQuote(lang);
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
     std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
@@ -819,6 +854,11 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
     if (!waitReady)
         return process != NULL;
+    return process != NULL && WaitReady();
+}
+
+bool PellioApp::WaitReady()
+{
     // The window exists from the start of its creation; the program is ready
     // once its thread runs the message loop and so answers a sent message.
     // (Creation itself answers sent messages while it talks to the shell
@@ -828,12 +868,11 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
         DWORD_PTR answer = 0;
         if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000) &&
             SendMessageTimeoutA(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
-            break;
+            return true;
         if (!IsWindow(mainWnd) || GetTickCount() - start > 30000)
             return false;
         Sleep(50);
     }
-    return process != NULL;
 }
 
 bool PellioApp::Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }

@@ -68,12 +68,16 @@ public:
 
     // Starts the program and waits for its main window. fakeTime ("2024-03-04
     // 08:59:55") starts the clock there; home gives the process its own HOME
-    // (for a sound-capturing .asoundrc).
+    // (for a sound-capturing .asoundrc). The environment variable
+    // PELLIO_APP_LANG, when set, is the Unix locale the program runs under
+    // (LANG and LC_ALL), and so the Windows locale Wine gives it.
     // With waitReady false it returns as soon as the window exists (a message
     // box shown during creation keeps it from getting ready).
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
+    // Waits until the main window's children exist and its message loop runs.
+    bool WaitReady();
     HWND Main() const { return mainWnd; }
     DWORD Pid() const { return pid; }
     bool Running() const;
@@ -102,7 +106,14 @@ int RunCopy(const std::string& dir, DWORD timeoutMs);
 // Windows of a process.
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);
 std::vector<HWND> TopWindows(DWORD pid, const char* className = NULL, bool visibleOnly = false);
+// Texts cross between the processes as Unicode and reach the tests as
+// windows-1251 bytes, the program's own code page, whatever code page either
+// process runs under: a text the program has garbled stays garbled here.
+const UINT kTextCodePage = 1251;
+std::string FromUnicode(const wchar_t* text);
+std::wstring ToUnicode(const std::string& text);
 std::string Text(HWND hWnd);
+bool SetText(HWND hWnd, const std::string& text);   // WM_SETTEXT
 std::string ClassOf(HWND hWnd);
 bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context);
 

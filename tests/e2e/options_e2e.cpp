@@ -304,7 +304,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
                     ClickControl(dialog, b.id);
             ClickControl(dialog, IDC_OPT_VOLUME);
             Keys("Home");
-            EXPECT_EQ(TrackbarPos(dialog), 1);
+            EXPECT_SOON_EQ(TrackbarPos(dialog), 1);
             if (way == 0) {
                 Keys("Escape");
             } else if (way == 1) {
@@ -356,7 +356,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
             ClickControl(dialog, b.id);
     ClickControl(dialog, IDC_OPT_VOLUME);
     Keys("Home Right Right");
-    EXPECT_EQ(TrackbarPos(dialog), 3);
+    EXPECT_SOON_EQ(TrackbarPos(dialog), 3);
     ClickControl(dialog, IDC_OPT_SOUND);
     TypeText("C:\\new.mp3");
     ClickControl(dialog, IDOK);
@@ -500,7 +500,7 @@ TEST(OptionsDialog, SoundPathAndPicker)
     for (int i = 0; typed.size() < 300; i++)
         typed += (char)('a' + i % 26);
     TypeText(typed, 15);
-    ASSERT_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), typed);
+    ASSERT_SOON_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), typed);
     ClickControl(dialog, IDOK);
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     ASSERT_TRUE(ExitProgram(app));

@@ -108,6 +108,7 @@ TEST(StartUp, FolderTooLongForTheFilesIsTold)
     Screenshot("folder-too-long");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil(10000, [](void* h) { return !IsWindow((HWND)h); }, box));
+    ASSERT_TRUE(app.WaitReady());
     EXPECT_EQ(ListRowCount(app.List()), 0);
     ASSERT_TRUE(ExitProgram(app));
     EXPECT_FALSE(app.FileExists("pellix.ini"));
