@@ -416,6 +416,49 @@ bool WaitClosed(HWND hWnd, DWORD timeoutMs)
     return true;
 }
 
+HWND OpenSettings(PellioApp& app)
+{
+    ClickToolButton(app.ToolBar(), 4);   // "Настр"
+    return WaitForWindow(app.Pid(), "#32770", "Настройки", 8000);
+}
+
+HWND FindPositioning(DWORD pid)
+{
+    for (HWND w : TopWindows(pid, "#32770", true)) {
+        RECT rc;
+        GetWindowRect(w, &rc);
+        if (Text(w).empty() && rc.right - rc.left == 195 && rc.bottom - rc.top == 355)
+            return w;
+    }
+    return NULL;
+}
+
+HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (HWND w = FindPositioning(pid))
+            return w;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return NULL;
+}
+
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
+{
+    if (!Checked(settings, IDC_OPT_CLOCK)) {
+        ClickControl(settings, IDC_OPT_CLOCK);
+        if (!Eventually([&] { return Checked(settings, IDC_OPT_CLOCK); }))
+            return NULL;
+    }
+    RECT rc;
+    GetWindowRect(GetDlgItem(settings, IDC_OPT_PICTURE), &rc);
+    at->x = (rc.left + rc.right) / 2;
+    at->y = (rc.top + rc.bottom) / 2;
+    Click(at->x, at->y);
+    return WaitPositioning(pid, kWaitMs);
+}
+
 const char kRemDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
 
 std::string RemElement(const std::string& id, const std::string& active, const std::string& time,

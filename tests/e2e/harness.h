@@ -202,6 +202,17 @@ void ClickControl(HWND dialog, int id);
 bool Checked(HWND dialog, int id);
 bool WaitClosed(HWND hWnd, DWORD timeoutMs);
 
+// The settings dialog opened with "Настр" on the toolbar.
+HWND OpenSettings(PellioApp& app);
+// The positioning window: a visible captionless dialog of the panel's size.
+HWND FindPositioning(DWORD pid);
+HWND WaitPositioning(DWORD pid, DWORD timeoutMs);
+// Opened from the settings dialog as a user does: the clock box checked if
+// it is not, then a click on the picture, whose middle goes to *at. Under
+// Wine the release of that click stays with the picture, so the window that
+// opens sees moves without a button held, and a further click ends it.
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at);
+
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they
 // stand in the file (already escaped); text is quoted with double quotes
