@@ -2,6 +2,7 @@
 // keys: what it shows, what OK stores and Cancel keeps, the autostart value,
 // the sound path and its picker, and the positioning window it opens.
 #include "harness.h"
+#include "run_value.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <sddl.h>
@@ -14,7 +15,6 @@ using namespace e2e;
 namespace {
 
 const char kCaption[] = "Pellio                                      ";
-const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 struct Control {
     int id;
@@ -78,28 +78,6 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-// The autostart value in the prefix's registry, shared with the program.
-struct RunValue {
-    LONG status;
-    DWORD type;
-    std::string data;
-};
-
-RunValue QueryRunValue()
-{
-    RunValue value = { ERROR_SUCCESS, 0, "" };
-    HKEY key;
-    value.status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ, &key);
-    if (value.status != ERROR_SUCCESS)
-        return value;
-    char data[1024];
-    DWORD size = sizeof data;
-    value.status = RegQueryValueExA(key, "Pellio", NULL, &value.type, (BYTE*)data, &size);
-    if (value.status == ERROR_SUCCESS)
-        value.data.assign(data, size);
-    RegCloseKey(key);
-    return value;
-}
 
 void SetRunValue(const std::string& data)
 {
@@ -278,6 +256,9 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
             ASSERT_TRUE(dialog);
             EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
             EXPECT_FALSE(IsWindowEnabled(main));
+            EXPECT_EQ(Text(GetDlgItem(dialog, IDC_OPT_CLOCK)), "Часы и календарь на рабочем столе");
+            EXPECT_EQ(Text(GetDlgItem(dialog, IDC_OPT_HINT)),
+                      "Для задания положения перетащите рисунок в нужное место экрана.\rEsc - отмена.");
             for (int i = 0; i < 6; i++)
                 EXPECT_EQ(Checked(dialog, kBoxes[i].id), c.flags[i]) << kBoxes[i].key;
             HWND trackbar = GetDlgItem(dialog, IDC_OPT_VOLUME);

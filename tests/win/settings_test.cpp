@@ -2,6 +2,7 @@
 // functions and the real registry of the Wine prefix.
 #include <gtest/gtest.h>
 #include "file_bytes.h"
+#include "run_value.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Blanks and Cyrillic letters, as in an ordinary installation folder.
 const char kAppFile[] = "C:\\Program Files\\Пеллио\\Pellio.exe";
 
@@ -24,28 +24,6 @@ void FlushProfile()
     WritePrivateProfileStringA(NULL, NULL, NULL, szIniFileName);
 }
 
-// The autostart value as it stands in the registry.
-struct RunValue {
-    LONG status;
-    DWORD type;
-    std::string data;
-};
-
-RunValue QueryRunValue()
-{
-    RunValue value = {ERROR_SUCCESS, 0, ""};
-    HKEY key;
-    value.status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_READ, &key);
-    if (value.status != ERROR_SUCCESS)
-        return value;
-    char data[1024];
-    DWORD size = sizeof data;
-    value.status = RegQueryValueExA(key, "Pellio", NULL, &value.type, (BYTE*)data, &size);
-    if (value.status == ERROR_SUCCESS)
-        value.data.assign(data, size);
-    RegCloseKey(key);
-    return value;
-}
 
 void SetRunValue(DWORD type, const std::string& data)
 {
