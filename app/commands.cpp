@@ -60,9 +60,6 @@ LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case IDM_DELETE:
         DeleteReminder(hWnd);
         return 0;
-    case IDM_POSITION:
-        DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_POSITION), hWnd, PosDlgProc, 0);
-        return 0;
     case IDM_OPTIONS:
         DialogBoxParamA(hInst, MAKEINTRESOURCEA(IDD_OPTIONS), hMainWnd, OptionsDlgProc, 0);
         return 0;

@@ -136,6 +136,21 @@ static BOOL OnInitDialog(HWND hDlg)
     return TRUE;
 }
 
+// The file picker's library is loaded at its first use, not with the
+// program: a start has no need of it and under Wine every library loaded
+// makes the start longer.
+BOOL OpenFilePicker(OPENFILENAMEA* ofn)
+{
+    typedef BOOL(WINAPI * Picker)(OPENFILENAMEA*);
+    static Picker picker;
+    if (!picker) {
+        HMODULE library = LoadLibraryA("comdlg32.dll");
+        if (library)
+            picker = (Picker)(void (*)())GetProcAddress(library, "GetOpenFileNameA");
+    }
+    return picker && picker(ofn);
+}
+
 static void PickFile(HWND hDlg, int editId, const char* title, const char* filter)
 {
     OPENFILENAMEA ofn = {};
@@ -147,7 +162,7 @@ static void PickFile(HWND hDlg, int editId, const char* title, const char* filte
     ofn.nMaxFile = sizeof szFile;
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn))
+    if (!OpenFilePicker(&ofn))
         return;
     HWND edit = GetDlgItem(hDlg, editId);
     SetWindowTextA(edit, szFile);
@@ -219,7 +234,8 @@ static void OnOK(HWND hDlg, EditorState* st)
     }
 
     if (isNew) {
-        r.id = (int32_t)time(NULL);
+        // Two reminders made in one second still get ids of their own.
+        r.id = freshRemindId(rems, (int32_t)time(NULL));
         rems.push_back(r);
     } else {
         rems[st->index] = r;

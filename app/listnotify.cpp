@@ -21,7 +21,8 @@ static void OnColumnClick(const NMLISTVIEW* nm)
 }
 
 // Comes before the change: the reminder's flag and mark follow the new box
-// before the control shows it.
+// before the control shows it. Selection and focus changes arrive here too,
+// with the box as it was; they change nothing and write nothing.
 static void OnItemChanging(const NMLISTVIEW* nm)
 {
     if (isListUpdating || !(nm->uChanged & LVIF_STATE))
@@ -29,6 +30,8 @@ static void OnItemChanging(const NMLISTVIEW* nm)
     if (nm->iItem < 0 || nm->iItem >= (int)rems.size())
         return;
     UINT box = nm->uNewState & LVIS_STATEIMAGEMASK;
+    if (box == (nm->uOldState & LVIS_STATEIMAGEMASK))
+        return;
     if (box == INDEXTOSTATEIMAGEMASK(1)) {
         rems[nm->iItem].active = false;
         pList->MarkItem(nm->iItem, MARK_NOTACTIVE);

@@ -85,13 +85,16 @@ BOOL InitInstance(HINSTANCE instance, int)
     if (!hWnd)
         return FALSE;
     PlaceRect place = PlaceOnScreen({ WndX, WndY, WndX + Wndcx, WndY + Wndcy });
-    SetWindowPos(hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_HIDEWINDOW);
-    // A user who starts the program sees its window unless they asked to start hidden.
-    if (!bHideOnRun) {
-        ShowWindow(hWnd, SW_SHOW);
+    // A user who starts the program sees its window unless they asked to
+    // start hidden; placing and showing it in one step saves a round of
+    // window management.
+    UINT show = bHideOnRun ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
+    SetWindowPos(hWnd, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top, show);
+    if (!bHideOnRun)
         SetForegroundWindow(hWnd);
-    }
+    // The tray icon is a round trip to the shell's process; the window does
+    // not wait for it.
+    AddTrayIcon();
     return TRUE;
 }
 
@@ -179,7 +182,6 @@ static LRESULT OnCreate(HWND hWnd)
 {
     hMainWnd = hWnd;
     InitCommonControls();
-    AddTrayIcon();
     BuildPaths();
     hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
     // The desktop panel draws its windows-1251 texts with this font: a Cyrillic
@@ -194,7 +196,7 @@ static LRESULT OnCreate(HWND hWnd)
     CreateTrayMenus();
     s_uTaskbarRestart = RegisterWindowMessageA("TaskbarCreated");
     State = Starting;
-    SetTimer(hWnd, IDT_TICK, 1000, NULL);
+    StartTicks(hWnd);
     if (bHideOnRun)
         PostMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return 0;
@@ -219,6 +221,12 @@ static LRESULT OnSize(WPARAM wParam, LPARAM lParam)
 // run, and the exit waits for the alert windows they open.
 static LRESULT EnterClosingPath(HWND hWnd)
 {
+    // The closing run is a tick of its own, and the window must outlive the
+    // tick that is still running: the exit follows it.
+    if (TickRunning()) {
+        ExitAfterTick();
+        return 0;
+    }
     if (State != Closing) {
         State = Closing;
         KillTimer(hWnd, IDT_TICK);
@@ -253,6 +261,18 @@ static LRESULT OnDestroy()
     return 0;
 }
 
+// Windows may end the process once this returns, also while the exit waits
+// for open alerts, when WM_DESTROY has not run.
+static LRESULT OnEndSession(WPARAM ending)
+{
+    if (!ending)
+        return 0;
+    SaveReminds();
+    WriteProfile();
+    Shell_NotifyIconA(NIM_DELETE, &nf);
+    return 0;
+}
+
 static LRESULT OnNcDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (pList) {
@@ -279,6 +299,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:            return OnSize(wParam, lParam);
     case WM_CLOSE:           return OnClose(hWnd);
     case WM_QUERYENDSESSION: EnterClosingPath(hWnd); return TRUE;
+    case WM_ENDSESSION:      return OnEndSession(wParam);
     case WM_NOTIFY:
         if (wParam == IDC_LIST)
             return OnListNotify(hWnd, message, wParam, lParam);
@@ -289,6 +310,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:           OnTimer(); return 0;
     case WM_UPDATELIST:      UpdateView(); return 0;
     case WM_MARKTODAY:       markToday(-1); return 0;
+    case WM_SAVEFAILED:      TellSaveFailed(); return 0;
     case WM_TRAYICON:        return OnTrayIcon(hWnd, lParam);
     default:
         if (s_uTaskbarRestart && message == s_uTaskbarRestart) {

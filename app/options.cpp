@@ -88,7 +88,7 @@ static BOOL PickSound(HWND hDlg)
     ofn.lpstrFile = szFile;
     ofn.nMaxFile = kPickerLength;
     ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) {
+    if (!OpenFilePicker(&ofn)) {
         // A path too long for the buffer comes back as its length in the
         // buffer's first bytes; the last choice stays the starting point.
         lstrcpynA(szFile, before, sizeof szFile);

@@ -39,6 +39,7 @@ extern TiXmlDocument* xml;
 void LoadReminds();
 void SaveReminds();
 void LoadReminds1();
+void TellSaveFailed();   // the message box of a failed save (WM_SAVEFAILED)
 
 // Settings file and autostart value (settings.cpp)
 extern bool bShowClock;
@@ -69,8 +70,11 @@ void UpdateView();
 bool CompareText(REMIND a, REMIND b);
 
 // Scheduler (scheduler.cpp)
+void StartTicks(HWND hWnd);   // notes the start's clock reading, starts IDT_TICK
 void OnTimer();
 void markToday(int row);   // -1: every row
+bool TickRunning();
+void ExitAfterTick();         // an exit asked for inside a tick: posted when it ends
 
 // Alert windows (alert.cpp)
 extern int MsgCount;
@@ -82,6 +86,8 @@ bool TranslateAlertEscape(const MSG* msg);
 extern int EditIndex;
 INT_PTR CALLBACK RemDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 void CenterWindow(HWND hWnd);
+// GetOpenFileNameA, its library loaded at the first use.
+BOOL OpenFilePicker(struct tagOFNA* ofn);
 
 // Settings dialog (options.cpp)
 INT_PTR CALLBACK OptionsDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include <tinyxml.h>
@@ -18,6 +19,7 @@ namespace {
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
 bool bRemUtf8;       // the loaded file's texts are UTF-8
 bool bKeepPending;   // a file that failed to load still needs its copy kept
+bool bSaveFailTold;  // the user knows that saving fails; quiet until a save succeeds
 
 enum ReadResult { ReadOk, ReadMissing, ReadFailed };
 
@@ -130,6 +132,7 @@ void loadFromFile()
     if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom) == RemParseOk) {
         bRemUtf8 = remDocIsUtf8(*xml, bRemBom);
         readRems(*xml, rems, bRemUtf8);
+        giveUniqueIds(rems, (int32_t)time(nullptr));
         bKeepPending = false;
         return;
     }
@@ -185,10 +188,27 @@ void SaveReminds()
                 return;   // the old file stays until a copy of it exists
             bKeepPending = false;
         }
-        replaceFile(szRemFileName, bytes);
+        if (replaceFile(szRemFileName, bytes)) {
+            bSaveFailTold = false;
+        } else if (!bSaveFailTold && hMainWnd) {
+            // Told from the main window's own message, never inside a tick.
+            bSaveFailTold = true;
+            PostMessageA(hMainWnd, WM_SAVEFAILED, 0, 0);
+        }
     } catch (...) {
         MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
     }
+}
+
+void TellSaveFailed()
+{
+    char message[MAX_PATH + 256];
+    snprintf(message, sizeof message,
+             "Не удалось сохранить файл напоминаний\n%s\n\n"
+             "Изменения остаются в памяти программы; она попробует сохранить их снова "
+             "при следующем изменении и при выходе.",
+             szRemFileName);
+    MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
 }
 
 // The older form: raw 556-byte images of REMIND, read in binary mode so
@@ -219,4 +239,5 @@ void LoadReminds1()
         rems.push_back(r);
     }
     fclose(f);
+    giveUniqueIds(rems, (int32_t)time(nullptr));
 }

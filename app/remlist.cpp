@@ -13,7 +13,10 @@ void UpdateView()
         return;
     // The check boxes set below must not count as the user's clicks.
     isListUpdating = 1;
+    // One layout and one paint for the whole list, not one per row.
+    pList->SetRedraw(false);
     pList->Clear();
+    pList->SetItemCount((int)rems.size());
     char cell[ListCellSize];
     for (const REMIND& r : rems) {
         int row = pList->AddItem("");
@@ -31,6 +34,7 @@ void UpdateView()
             pList->MarkItem(row, MARK_NOTACTIVE);
     }
     markToday(-1);
+    pList->SetRedraw(true);
     isListUpdating = 0;
 }
 

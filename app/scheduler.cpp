@@ -2,8 +2,14 @@
 #include "pellio.h"
 #include "VListView.h"
 #include "due.h"
+#include "tickspan.h"
 #include <commctrl.h>
 #include <shellapi.h>
+
+static bool isTickRunning;
+static bool isExitAfterTick;
+static bool hasReading;
+static long long lastReading;   // localSeconds of the previous tick's clock reading
 
 static TickClock ClockOf(const SYSTEMTIME& st, int state)
 {
@@ -16,6 +22,34 @@ static void ShowClock(const SYSTEMTIME& st)
     wsprintfA(text, "%02u:%02u:%02u %02u.%02u.%u", st.wHour, st.wMinute, st.wSecond,
               st.wDay, st.wMonth, st.wYear);
     SendMessageA(hStatusBar, SB_SETTEXTA, 0, (LPARAM)text);
+}
+
+// The scheduler reports nothing, and a modal error box would run ticks
+// inside this one: the shell is told to show none.
+static void OpenFile(const char* file)
+{
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = hMainWnd;
+    info.lpVerb = "open";
+    info.lpFile = file;
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteExA(&info);
+}
+
+// Each repeat fires once, also when no alert window answered it.
+static void ConsumeFiredRepeat(size_t index)
+{
+    if (index >= rems.size())
+        return;
+    REMIND& r = rems[index];
+    if (r.repeat_date[0] || r.repeat_time[0]) {
+        r.repeat_date[0] = 0;
+        r.repeat_time[0] = 0;
+        UpdateView();
+        SaveReminds();
+    }
 }
 
 // The alert, the file and the consumed repeat of one due reminder. The
@@ -33,16 +67,10 @@ static void RunDueActions(size_t index, bool byRepeat)
     }
     if (index >= rems.size())
         return;
-    REMIND& r = rems[index];
-    if (r.file[0])
-        ShellExecuteA(hMainWnd, "open", r.file, NULL, NULL, SW_SHOWNORMAL);
-    // Each repeat fires once, also when no alert window answered it.
-    if (byRepeat && (r.repeat_date[0] || r.repeat_time[0])) {
-        r.repeat_date[0] = 0;
-        r.repeat_time[0] = 0;
-        UpdateView();
-        SaveReminds();
-    }
+    if (rems[index].file[0])
+        OpenFile(rems[index].file);
+    if (byRepeat)
+        ConsumeFiredRepeat(index);
 }
 
 void markToday(int index)
@@ -71,7 +99,49 @@ void markToday(int index)
     }
 }
 
-void OnTimer()
+// The due tests of one tick. Minutes that began since the previous reading
+// and before this one's minute are caught up first, in order, each with its
+// own date; then every reminder gets the full test against this reading.
+static void TestReminders(const TickClock& reading)
+{
+    long long now = localSeconds(reading);
+    MinuteSpan span = minutesToTest(hasReading ? lastReading : now - 1, now);
+    lastReading = now;
+    hasReading = true;
+
+    long long current = minuteOf(now);
+    std::vector<char> fired(rems.size(), 0);
+    for (long long m = span.first; m < span.first + span.count && m < current; m++) {
+        TickClock missed = minuteClock(m, reading.state);
+        for (size_t i = 0; i < rems.size(); i++) {
+            if (!minuteDue(rems[i], missed))
+                continue;
+            RunDueActions(i, false);
+            if (i < fired.size())
+                fired[i] = 1;
+        }
+    }
+
+    TickClock clock = reading;
+    clock.minuteBegan = span.count > 0 && span.first + span.count - 1 == current;
+    for (size_t i = 0; i < rems.size(); i++) {
+        if (!rems[i].active)
+            continue;
+        DueResult result = dueTest(rems[i], clock);
+        if (!result.due)
+            continue;
+        // Handled once a tick: a reminder that fired for a caught-up minute
+        // only has its repeat consumed.
+        if (i < fired.size() && fired[i]) {
+            if (result.byRepeat)
+                ConsumeFiredRepeat(i);
+            continue;
+        }
+        RunDueActions(i, result.byRepeat);
+    }
+}
+
+static void Tick()
 {
     SYSTEMTIME st;
     GetLocalTime(&st);
@@ -79,16 +149,45 @@ void OnTimer()
         paintClockCalendar();
     UpdateDesktopPanel(st);
     CountdownStep(st);
-    TickClock clock = ClockOf(st, State);
-    for (size_t i = 0; i < rems.size(); i++) {
-        if (!rems[i].active)
-            continue;
-        DueResult result = dueTest(rems[i], clock);
-        if (result.due)
-            RunDueActions(i, result.byRepeat);
-    }
+    TestReminders(ClockOf(st, State));
     markToday(-1);
     ShowClock(st);
     if (State == Starting)
         State = Running;
+}
+
+void StartTicks(HWND hWnd)
+{
+    // A minute that begins before the first tick is still that tick's to test.
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    lastReading = localSeconds(ClockOf(st, State));
+    hasReading = true;
+    SetTimer(hWnd, IDT_TICK, 1000, NULL);
+}
+
+bool TickRunning()
+{
+    return isTickRunning;
+}
+
+void ExitAfterTick()
+{
+    isExitAfterTick = true;
+}
+
+void OnTimer()
+{
+    // A modal loop inside a tick (a message box, say) would dispatch the next
+    // ticks into it: they are left out, and the next tick after this one
+    // catches up their minutes.
+    if (isTickRunning)
+        return;
+    isTickRunning = true;
+    Tick();
+    isTickRunning = false;
+    if (isExitAfterTick) {
+        isExitAfterTick = false;
+        PostMessageA(hMainWnd, WM_QUERYENDSESSION, 0, 0);
+    }
 }

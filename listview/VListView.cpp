@@ -291,6 +291,22 @@ void VListView::Clear()
     SendMessageA(hListWnd, LVM_DELETEALLITEMS, 0, 0);
 }
 
+// While redraw is off, a change of a row neither repaints it nor lays out the
+// scroll bars again; under Wine each of those costs a trip to the window
+// server. Turned back on, the list lays itself out once and repaints whole.
+void VListView::SetRedraw(bool redraw)
+{
+    SendMessageA(hListWnd, WM_SETREDRAW, redraw, 0);
+    if (redraw)
+        InvalidateRect(hListWnd, NULL, TRUE);
+}
+
+// Room for this many rows at once, before they are added one by one.
+void VListView::SetItemCount(int count)
+{
+    SendMessageA(hListWnd, LVM_SETITEMCOUNT, count, 0);
+}
+
 // Stops when a deletion fails, so that a list that will not delete (or a
 // list that was never created) cannot keep us here.
 void VListView::DeleteSelected()

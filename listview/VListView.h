@@ -43,6 +43,8 @@ public:
     bool GetCheckState(int row);
     int FindItemParam(int value);
     void Clear();
+    void SetRedraw(bool redraw);
+    void SetItemCount(int count);
     void DeleteSelected();
     void DeleteItem(int row);
     void EnsureVisible(int row);

@@ -72,10 +72,6 @@
 #define IDC_REM_SOUND       1016
 #define IDC_REM_SOUNDPICK   1017
 
-// Opens the positioning window by itself; sent by the end-to-end tests only,
-// no menu or button carries it.
-#define IDM_POSITION        3100
-
 // Settings dialog (131) controls
 #define IDC_OPT_HIDEONCLOSE 1001
 #define IDC_OPT_NOACTIVATE  1002
@@ -92,6 +88,7 @@
 // Private window messages
 #define WM_UPDATELIST       1034
 #define WM_MARKTODAY        1035
+#define WM_SAVEFAILED       1040
 #define WM_TRAYICON         1125
 
 #endif

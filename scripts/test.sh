@@ -30,7 +30,5 @@ status=0
 echo "== native tests"
 ctest --test-dir "$build/native" --output-on-failure -j "$jobs" || status=1
 echo "== Windows tests (under Wine, DISPLAY=$DISPLAY)"
-# A test program that fails is run once more: under a loaded Wine a tick can
-# come late; a real fault fails both times.
-ctest --test-dir "$build/win" --output-on-failure --repeat until-pass:2 || status=1
+ctest --test-dir "$build/win" --output-on-failure || status=1
 exit $status

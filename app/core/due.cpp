@@ -36,6 +36,7 @@ TickClock makeTickClock(unsigned year, unsigned month, unsigned day, unsigned da
     c.minute = minute;
     c.second = second;
     c.state = state;
+    c.minuteBegan = second == 0;
     return c;
 }
 
@@ -54,9 +55,14 @@ bool periodHolds(const REMIND& r, const TickClock& c)
     return false;
 }
 
+static bool minuteMatches(const REMIND& r, const TickClock& c)
+{
+    return c.minuteBegan && strncmp(r.time, c.now, 5) == 0;
+}
+
 bool timeRuleHolds(const REMIND& r, const TickClock& c)
 {
-    if (c.second == 0 && strncmp(r.time, c.now, 5) == 0)
+    if (minuteMatches(r, c))
         return true;
     if (c.state == kStarting && textCmp(r.time, szAtStart) == 0)
         return true;
@@ -66,6 +72,11 @@ bool timeRuleHolds(const REMIND& r, const TickClock& c)
 bool startDateAhead(const REMIND& r, const TickClock& c)
 {
     return textCmp(r.date, c.today) > 0;
+}
+
+bool minuteDue(const REMIND& r, const TickClock& c)
+{
+    return r.active && minuteMatches(r, c) && !startDateAhead(r, c) && periodHolds(r, c);
 }
 
 bool repeatRuleHolds(const REMIND& r, const TickClock& c)

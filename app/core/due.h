@@ -15,11 +15,14 @@ struct TickClock {
     unsigned dayOfWeek;  // 0 = Sunday, the index into szDaysOfWeek
     unsigned hour, minute, second;
     int state;           // the program phase: Starting 1, Running 2, Closing 3
+    bool minuteBegan;    // the HH:MM minute of this reading is to be tested
 };
 
 // Builds the clock of one tick from the numbers of a local-time reading
 // (SYSTEMTIME's wYear, wMonth, wDay, wDayOfWeek, wHour, wMinute, wSecond).
 // markToday needs no phase; any value other than 1 and 3 will do there.
+// minuteBegan is set for a reading on second 0; the scheduler, which knows
+// the previous reading, sets it itself (tickspan.h).
 TickClock makeTickClock(unsigned year, unsigned month, unsigned day, unsigned dayOfWeek,
                         unsigned hour, unsigned minute, unsigned second, int state);
 
@@ -27,9 +30,14 @@ TickClock makeTickClock(unsigned year, unsigned month, unsigned day, unsigned da
 // An unknown period text never holds.
 bool periodHolds(const REMIND& r, const TickClock& c);
 
-// The time rule: second 0 of the reminder's HH:MM minute, or "При запуске"
-// while starting, or "При закрытии" while closing.
+// The time rule: the reminder's HH:MM minute has begun with this reading,
+// or "При запуске" while starting, or "При закрытии" while closing.
 bool timeRuleHolds(const REMIND& r, const TickClock& c);
+
+// An active reminder due by its HH:MM alone: its minute has begun, its start
+// date has come and its period holds. For the minutes that a late tick
+// catches up, before the due test of the tick's own reading.
+bool minuteDue(const REMIND& r, const TickClock& c);
 
 // The start date has not come yet: `date` sorts after today.
 bool startDateAhead(const REMIND& r, const TickClock& c);

@@ -1,6 +1,7 @@
 #include "remind.h"
 
 #include <cstring>
+#include <set>
 
 std::vector<REMIND> rems;
 REMIND msgRem;
@@ -43,4 +44,46 @@ void formatWeekDays(const bool chosen[7], char (&weekDays)[32])
 bool weekDayChosen(const char* weekDays, unsigned dayOfWeek)
 {
     return dayOfWeek < 7 && strstr(weekDays, szDaysOfWeek[dayOfWeek]) != nullptr;
+}
+
+// The next value after id in the order of int32_t that wraps round, 0 left out.
+static int32_t nextId(int32_t id)
+{
+    uint32_t next = uint32_t(id) + 1;
+    if (next == 0)
+        next = 1;
+    return int32_t(next);
+}
+
+static int32_t firstFree(const std::set<int32_t>& taken, int32_t wanted)
+{
+    int32_t id = wanted == 0 ? 1 : wanted;
+    while (taken.count(id))
+        id = nextId(id);
+    return id;
+}
+
+int32_t freshRemindId(const std::vector<REMIND>& list, int32_t wanted)
+{
+    std::set<int32_t> taken;
+    for (const REMIND& r : list)
+        taken.insert(r.id);
+    return firstFree(taken, wanted);
+}
+
+void giveUniqueIds(std::vector<REMIND>& list, int32_t seed)
+{
+    std::set<int32_t> taken;
+    std::vector<size_t> without;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].id != 0 && taken.insert(list[i].id).second)
+            continue;
+        without.push_back(i);
+    }
+    int32_t next = seed;
+    for (size_t i : without) {
+        next = firstFree(taken, next);
+        list[i].id = next;
+        taken.insert(next);
+    }
 }

@@ -9,7 +9,7 @@
 // A flat record copied by value. Texts are windows-1251, zero-terminated,
 // at most one byte less than their field.
 struct REMIND {
-    int32_t id;             // creation time in seconds since 1970; 0 when the file gives none
+    int32_t id;             // creation time in seconds since 1970; unique in rems, never 0 there
     bool active;
     char time[16];          // "HH:MM", or one of the special time texts
     char period[16];        // one of the five period texts (or whatever was typed)
@@ -53,5 +53,15 @@ void formatWeekDays(const bool chosen[7], char (&weekDays)[32]);
 
 // A day counts as chosen when its name occurs anywhere in the text.
 bool weekDayChosen(const char* weekDays, unsigned dayOfWeek);
+
+// Alerts find their reminder by id, so no two reminders in memory share one,
+// and 0 stays free for the countdown timer's alert.
+// An id for a new reminder: wanted when no reminder holds it and it is not
+// 0, otherwise the next such value after it.
+int32_t freshRemindId(const std::vector<REMIND>& list, int32_t wanted);
+
+// After a load: every id that is not 0 and not held by an earlier reminder
+// is kept; the others get the free values from seed on, in list order.
+void giveUniqueIds(std::vector<REMIND>& list, int32_t seed);
 
 #endif

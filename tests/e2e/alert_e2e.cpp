@@ -241,6 +241,77 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     EXPECT_EQ(IniValue(app, "MsgY"), "200");
 }
 
+namespace {
+
+// The attributes of the stored reminder whose text is text, up to "/>".
+std::string StoredRem(const std::string& file, const std::string& text)
+{
+    size_t at = file.find("text=\"" + text + "\"");
+    if (at == std::string::npos)
+        return "";
+    size_t begin = file.rfind("<rem ", at);
+    return file.substr(begin, file.find("/>", at) - begin);
+}
+
+}  // namespace
+
+TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
+{
+    PellioApp app("alert_no_ids");
+    app.WriteFile("pellix.ini", AlertIni());
+    // Written by hand: no reminder has an id.
+    auto line = [](const std::string& text) {
+        return "    <rem active=\"1\" time=\"09:00\" period=\"Ежедневно\" date=\"2024-03-01\" text=\"" + text +
+               "\" />\r\n";
+    };
+    app.WriteFile("pellix.xml", RemsFile({ line("snooze me"), line("switch me off"), line("leave me") }));
+    ASSERT_TRUE(app.Start(kMonday));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3, 60000));
+    HWND snooze = FindAlert(app.Pid(), "snooze me");
+    HWND off = FindAlert(app.Pid(), "switch me off");
+    HWND leave = FindAlert(app.Pid(), "leave me");
+    ASSERT_TRUE(snooze && off && leave);
+
+    // The alerts lie on one another; each is answered by its own OK.
+    SendDlgItemMessageA(snooze, IDC_ALERT_SNOOZE, CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
+    PostMessageA(snooze, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
+    SendDlgItemMessageA(off, IDC_ALERT_SNOOZE, CB_SETCURSEL, 17, 0);   // "Отключить"
+    PostMessageA(off, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
+    PostMessageA(leave, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+
+    std::string saved = app.ReadFile("pellix.xml");
+    std::string snoozed = StoredRem(saved, "snooze me");
+    std::string switched = StoredRem(saved, "switch me off");
+    std::string left = StoredRem(saved, "leave me");
+    EXPECT_NE(snoozed.find("active=\"1\""), std::string::npos) << snoozed;
+    EXPECT_NE(snoozed.find("repeat_date=\"2024-03-04\" repeat_time=\"09:05:"), std::string::npos) << snoozed;
+    EXPECT_NE(switched.find("active=\"0\""), std::string::npos) << switched;
+    EXPECT_NE(switched.find("repeat_date=\"\" repeat_time=\"\""), std::string::npos) << switched;
+    EXPECT_NE(left.find("active=\"1\""), std::string::npos) << left;
+    EXPECT_NE(left.find("repeat_date=\"\" repeat_time=\"\""), std::string::npos) << left;
+    HWND list = app.List();
+    EXPECT_TRUE(ListChecked(list, 0));
+    EXPECT_FALSE(ListChecked(list, 1));
+    EXPECT_TRUE(ListChecked(list, 2));
+
+    // The file now gives each reminder an id of its own, none of them 0.
+    std::vector<std::string> ids;
+    for (const std::string& rem : { snoozed, switched, left }) {
+        ASSERT_EQ(rem.compare(0, 9, "<rem id=\""), 0) << rem;
+        ids.push_back(rem.substr(9, rem.find('"', 9) - 9));
+    }
+    EXPECT_NE(ids[0], "0");
+    EXPECT_NE(ids[1], "0");
+    EXPECT_NE(ids[2], "0");
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_NE(ids[0], ids[2]);
+    ASSERT_TRUE(ExitProgram(app));
+}
+
 TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
 {
     PellioApp app("alert_drag");

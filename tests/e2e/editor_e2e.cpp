@@ -607,10 +607,10 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     SetText(timeEdit, "8:30");
     SetText(periodEdit, "ежеМЕСЯЧНО");
     ClickControl(editor, IDC_REM_ACTIVE);
-    EXPECT_FALSE(Checked(editor, IDC_REM_ACTIVE));
+    EXPECT_SOON_FALSE(Checked(editor, IDC_REM_ACTIVE));
 
     ClickControl(editor, IDC_REM_FILEPICK);
-    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", 8000);
+    HWND picker = WaitForWindow(app.Pid(), "#32770", "Запустить файл", kWaitMs);
     ASSERT_TRUE(picker);
     HWND nameBox = GetDlgItem(picker, 0x47C);
     if (!nameBox)
@@ -618,8 +618,7 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     ASSERT_TRUE(nameBox);
     SetText(nameBox, chosen);
     ClickControl(picker, IDOK);
-    for (int i = 0; i < 50 && IsWindow(picker); i++)
-        Sleep(100);
+    Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
     SendDlgItemMessageA(editor, IDC_REM_FILE, EM_SETSEL, 127, 127);
@@ -628,13 +627,13 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
 
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(5000, FileDiffers, &changed));
+    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt) << file;
     EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
                                 std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
-    EXPECT_FALSE(ListChecked(app.List(), 0));
+    EXPECT_SOON_FALSE(ListChecked(app.List(), 0));
     CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));
 }

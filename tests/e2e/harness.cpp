@@ -65,6 +65,28 @@ void WriteUnixFile(const std::string& path, const std::string& bytes)
     CloseHandle(h);
 }
 
+unsigned long long FileWriteTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(ToWindowsPath(path).c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return ((unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+bool SetFileWriteTime(const std::string& path, unsigned long long time)
+{
+    HANDLE h = CreateFileA(ToWindowsPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME ft;
+    ft.dwLowDateTime = (DWORD)time;
+    ft.dwHighDateTime = (DWORD)(time >> 32);
+    bool ok = SetFileTime(h, NULL, NULL, &ft) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 static bool UnixFileExists(const std::string& path)
 {
     return GetFileAttributesA(ToWindowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -480,6 +502,12 @@ void ClickToolButton(HWND toolBar, int index)
     ClickWindow(toolBar, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
+void ClickListRow(HWND list, int row)
+{
+    RECT rc = ListItemRect(list, row);
+    ClickWindow(list, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
 void ClickControl(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);
@@ -502,6 +530,49 @@ bool WaitClosed(HWND hWnd, DWORD timeoutMs)
         Sleep(50);
     }
     return true;
+}
+
+HWND OpenSettings(PellioApp& app)
+{
+    ClickToolButton(app.ToolBar(), 4);   // "Настр"
+    return WaitForWindow(app.Pid(), "#32770", "Настройки", 8000);
+}
+
+HWND FindPositioning(DWORD pid)
+{
+    for (HWND w : TopWindows(pid, "#32770", true)) {
+        RECT rc;
+        GetWindowRect(w, &rc);
+        if (Text(w).empty() && rc.right - rc.left == 195 && rc.bottom - rc.top == 355)
+            return w;
+    }
+    return NULL;
+}
+
+HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        if (HWND w = FindPositioning(pid))
+            return w;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return NULL;
+}
+
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
+{
+    if (!Checked(settings, IDC_OPT_CLOCK)) {
+        ClickControl(settings, IDC_OPT_CLOCK);
+        if (!Eventually([&] { return Checked(settings, IDC_OPT_CLOCK); }))
+            return NULL;
+    }
+    RECT rc;
+    GetWindowRect(GetDlgItem(settings, IDC_OPT_PICTURE), &rc);
+    at->x = (rc.left + rc.right) / 2;
+    at->y = (rc.top + rc.bottom) / 2;
+    Click(at->x, at->y);
+    return WaitPositioning(pid, kWaitMs);
 }
 
 const char kRemDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
@@ -1056,6 +1127,14 @@ POINT TopLeft(HWND hWnd)
 }
 
 std::string ProgramTime(HWND statusBar) { return StatusText(statusBar).substr(0, 8); }
+
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs)
+{
+    return Eventually([&] {
+        std::string now = ProgramTime(statusBar);
+        return now.size() == 8 && now[2] == ':' && now >= hhmmss;
+    }, timeoutMs);
+}
 
 std::string Rem(int id, bool active, const std::string& time, const std::string& period,
                 const std::string& weekDays, const std::string& date, const std::string& text,

@@ -203,12 +203,25 @@ private:
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);
+// A list row clicked in its middle, away from its check box.
+void ClickListRow(HWND list, int row);
 
 // Dialog controls of another process: a click in the middle of one, the
 // check mark of a box, and the wait for a window to go.
 void ClickControl(HWND dialog, int id);
 bool Checked(HWND dialog, int id);
 bool WaitClosed(HWND hWnd, DWORD timeoutMs);
+
+// The settings dialog opened with "Настр" on the toolbar.
+HWND OpenSettings(PellioApp& app);
+// The positioning window: a visible captionless dialog of the panel's size.
+HWND FindPositioning(DWORD pid);
+HWND WaitPositioning(DWORD pid, DWORD timeoutMs);
+// Opened from the settings dialog as a user does: the clock box checked if
+// it is not, then a click on the picture, whose middle goes to *at. Under
+// Wine the release of that click stays with the picture, so the window that
+// opens sees moves without a button held, and a further click ends it.
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at);
 
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they
@@ -237,6 +250,9 @@ POINT TopLeft(HWND hWnd);
 
 // The program's own clock as its status bar shows it: "HH:MM:SS".
 std::string ProgramTime(HWND statusBar);
+// Waits until the status bar shows the given time of day or a later one
+// ("Готово", before the first tick, is no time).
+bool WaitForProgramTime(HWND statusBar, const std::string& hhmmss, DWORD timeoutMs = kWaitMs);
 
 // A reminder line for RemElement with the arguments tests use most: no
 // sound, the file and the pending repeat optional.
@@ -277,6 +293,10 @@ size_t CountOf(const std::string& text, const std::string& part);
 // Files
 std::string ReadUnixFile(const std::string& path);
 void WriteUnixFile(const std::string& path, const std::string& bytes);
+// A file's last write time in 100 ns steps since 1601 (FILETIME); 0 when the
+// file is missing.
+unsigned long long FileWriteTime(const std::string& path);
+bool SetFileWriteTime(const std::string& path, unsigned long long time);
 
 }  // namespace e2e
 

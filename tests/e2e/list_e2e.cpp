@@ -257,6 +257,86 @@ TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
     EXPECT_TRUE(StoredActive(app, "6", "1"));
 }
 
+namespace {
+
+int SelectedRow(HWND list)
+{
+    return (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+struct Selection {
+    HWND list;
+    int row;
+};
+
+bool RowSelected(void* context)
+{
+    Selection* s = (Selection*)context;
+    return SelectedRow(s->list) == s->row;
+}
+
+struct Stored {
+    const PellioApp* app;
+    const char* id;
+    const char* active;
+};
+
+bool StoredNow(void* context)
+{
+    Stored* s = (Stored*)context;
+    return StoredActive(*s->app, s->id, s->active);
+}
+
+}  // namespace
+
+// A selection change arrives as an item change of the row, box included;
+// only a box that changes is a change of the reminder.
+TEST(ReminderList, MovingTheSelectionWritesNothing)
+{
+    PellioApp app("list_selection");
+    app.WriteFile("pellix.xml", ReminderFile());
+    // 1 January 2020: any save gives the file a later time.
+    const unsigned long long kOldTime = 132223104000000000ull;
+    ASSERT_TRUE(SetFileWriteTime(app.Path("pellix.xml"), kOldTime));
+    const std::string bytes = app.ReadFile("pellix.xml");
+    ASSERT_TRUE(app.Start(kClock));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 6);
+    ASSERT_EQ(FileWriteTime(app.Path("pellix.xml")), kOldTime);
+
+    // Each step is seen to arrive: a save would have been made on its way.
+    struct Step {
+        const char* keys;   // NULL: a click on the row
+        int row;            // the row selected afterwards
+    };
+    const Step steps[] = {
+        { NULL, 1 }, { NULL, 4 }, { "Down", 5 }, { "Up Up Up", 2 }, { "Home", 0 }, { "End", 5 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys ? step.keys : "click");
+        if (step.keys)
+            Keys(step.keys);
+        else
+            ClickListRow(list, step.row);
+        Selection s = { list, step.row };
+        ASSERT_TRUE(WaitUntil(5000, RowSelected, &s)) << "selected: " << SelectedRow(list);
+    }
+    EXPECT_EQ(app.ReadFile("pellix.xml"), bytes);
+    EXPECT_EQ(FileWriteTime(app.Path("pellix.xml")), kOldTime);
+    for (int row = 0; row < 6; row++) {
+        EXPECT_EQ(ListChecked(list, row), kActive[row]) << "row " << row;
+        EXPECT_EQ((ListItemData(list, row) & 1) != 0, !kActive[row]) << "row " << row;
+    }
+
+    // Through the same list, a box that changes is saved.
+    ClickBox(list, 1);
+    Stored stored = { &app, "2", "1" };
+    EXPECT_TRUE(WaitUntil(5000, StoredNow, &stored));
+    EXPECT_GT(FileWriteTime(app.Path("pellix.xml")), kOldTime);
+    EXPECT_TRUE(ListChecked(list, 1));
+    ASSERT_TRUE(ExitProgram(app));
+}
+
 TEST(ReminderList, DoubleClickOnEmptyPartOpensEditorForNewReminder)
 {
     PellioApp app("list_dblclick");

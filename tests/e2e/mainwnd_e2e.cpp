@@ -140,6 +140,49 @@ TEST(MainWindow, EndSessionEndsTheProgramAndRemovesTheTrayIcon)
     EXPECT_FALSE(TrayIconPresent(main));
 }
 
+TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
+{
+    PellioApp app("mainwnd_endsession_alert");
+    // Written by hand: the program writes "yes" back as "1" when it saves.
+    app.WriteFile("pellix.xml", RemFile("    <rem id=\"1\" active=\"yes\" time=\"При запуске\" period=\"Ежедневно\""
+                                        " date=\"2024-03-01\" text=\"keeps the exit waiting\" />\r\n"));
+    const std::string handMade = app.ReadFile("pellix.xml");
+    ASSERT_TRUE(app.Start());
+    HWND main = app.Main();
+    HWND alert = WaitForWindow(app.Pid(), "#32770", "Напоминание", 10000);
+    ASSERT_TRUE(alert);
+    // A place of the user's own, which only the settings file keeps.
+    ASSERT_TRUE(SetWindowPos(main, NULL, 140, 90, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE));
+
+    // Windows asks; the exit waits for the alert, nothing is written yet.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+    Sleep(500);
+    ASSERT_TRUE(app.Running());
+    EXPECT_FALSE(app.FileExists("pellix.ini"));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), handMade);
+    EXPECT_TRUE(TrayIconPresent(main));
+
+    // Another program refused: the session goes on, still nothing written.
+    SendMessageTimeoutA(main, WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_FALSE(app.FileExists("pellix.ini"));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), handMade);
+    EXPECT_TRUE(TrayIconPresent(main));
+
+    // The session ends: both files are written and the icon goes before
+    // Windows ends the process.
+    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    std::string ini = ToWindowsPath(app.Path("pellix.ini"));
+    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndX", -1, ini.c_str()), 140u);
+    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndY", -1, ini.c_str()), 90u);
+    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "Wndcx", -1, ini.c_str()), 700u);
+    EXPECT_NE(app.ReadFile("pellix.xml").find("<rem id=\"1\" active=\"1\" time=\"При запуске\""), std::string::npos)
+        << app.ReadFile("pellix.xml");
+    EXPECT_FALSE(TrayIconPresent(main));
+    app.Kill();
+}
+
 TEST(MainWindow, TrayIconShowsTheWindowAndOffersItsMenu)
 {
     PellioApp app("mainwnd_tray");

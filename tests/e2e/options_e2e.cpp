@@ -15,7 +15,6 @@ namespace {
 
 const char kCaption[] = "Pellio                                      ";
 const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-enum { kSettingsButton = 4 };
 
 struct Control {
     int id;
@@ -57,12 +56,6 @@ const Box kBoxes[6] = {
     { IDC_OPT_CLOCK, "ShowClock" }, { IDC_OPT_SOUNDS, "PlaySound" }, { IDC_OPT_NOACTIVATE, "NoActivate" },
     { IDC_OPT_HIDEONCLOSE, "HideOnClose" }, { IDC_OPT_RUNONSTART, "RunOnStart" }, { IDC_OPT_HIDEONRUN, "HideOnRun" },
 };
-
-HWND OpenSettings(PellioApp& app)
-{
-    ClickToolButton(app.ToolBar(), kSettingsButton);
-    return WaitForWindow(app.Pid(), "#32770", "Настройки", 8000);
-}
 
 std::string IniText(const PellioApp& app, const char* key)
 {
@@ -141,29 +134,6 @@ HWND PickerNameBox(HWND picker)
 {
     HWND name = GetDlgItem(picker, 0x47C);
     return name ? name : GetDlgItem(picker, 0x480);
-}
-
-// The positioning window: a visible captionless dialog of the panel's size.
-HWND FindPositioning(DWORD pid)
-{
-    for (HWND w : TopWindows(pid, "#32770", true)) {
-        RECT rc;
-        GetWindowRect(w, &rc);
-        if (Text(w).empty() && rc.right - rc.left == 195 && rc.bottom - rc.top == 355)
-            return w;
-    }
-    return NULL;
-}
-
-HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    do {
-        if (HWND w = FindPositioning(pid))
-            return w;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return NULL;
 }
 
 class Autostart : public ::testing::Test {
@@ -334,7 +304,7 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
                     ClickControl(dialog, b.id);
             ClickControl(dialog, IDC_OPT_VOLUME);
             Keys("Home");
-            EXPECT_EQ(TrackbarPos(dialog), 1);
+            EXPECT_SOON_EQ(TrackbarPos(dialog), 1);
             if (way == 0) {
                 Keys("Escape");
             } else if (way == 1) {
@@ -386,7 +356,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
             ClickControl(dialog, b.id);
     ClickControl(dialog, IDC_OPT_VOLUME);
     Keys("Home Right Right");
-    EXPECT_EQ(TrackbarPos(dialog), 3);
+    EXPECT_SOON_EQ(TrackbarPos(dialog), 3);
     ClickControl(dialog, IDC_OPT_SOUND);
     TypeText("C:\\new.mp3");
     ClickControl(dialog, IDOK);
@@ -530,7 +500,7 @@ TEST(OptionsDialog, SoundPathAndPicker)
     for (int i = 0; typed.size() < 300; i++)
         typed += (char)('a' + i % 26);
     TypeText(typed, 15);
-    ASSERT_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), typed);
+    ASSERT_SOON_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), typed);
     ClickControl(dialog, IDOK);
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     ASSERT_TRUE(ExitProgram(app));
@@ -559,9 +529,7 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
 
     // Checked in the dialog only: the press opens it under the cursor. (Under
     // Wine the release of that press stays with the picture.)
-    ClickControl(dialog, IDC_OPT_CLOCK);
-    Click(at.x, at.y);
-    HWND pos = WaitPositioning(app.Pid(), 15000);
+    HWND pos = OpenPositioning(dialog, app.Pid(), &at);
     ASSERT_TRUE(pos);
     EXPECT_EQ(GetWindow(pos, GW_OWNER), dialog);
     // It follows the mouse in small steps; a release over it stores the place.

@@ -1,6 +1,6 @@
-// The positioning window of the running program, driven with real mouse
-// moves, a real button release and Esc; the place it stores reaches the
-// desktop panel and pellix.ini.
+// The positioning window of the running program, opened from the settings
+// dialog and driven with real mouse moves, a real button release and Esc;
+// the place it stores reaches the desktop panel and pellix.ini.
 #include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
@@ -15,31 +15,6 @@ const COLORREF kGrey = RGB(212, 208, 200);
 int IniInt(const PellioApp& app, const char* key)
 {
     return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
-struct Find {
-    DWORD pid;
-    HWND found;
-};
-
-bool IsPositioningWindow(HWND hWnd)
-{
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    return ClassOf(hWnd) == "#32770" && rc.right - rc.left == 195 && rc.bottom - rc.top == 355;
-}
-
-HWND WaitPositioningWindow(DWORD pid, DWORD timeoutMs)
-{
-    Find f = { pid, NULL };
-    WaitUntil(timeoutMs, [](void* c) {
-        Find* f = (Find*)c;
-        for (HWND hWnd : TopWindows(f->pid, "#32770", true))
-            if (IsPositioningWindow(hWnd))
-                f->found = hWnd;
-        return f->found != NULL;
-    }, &f);
-    return f.found;
 }
 
 struct Place {
@@ -83,10 +58,17 @@ bool PanelShownAt(int left, int top, DWORD timeoutMs)
     return false;
 }
 
-void OpenPositioningWindow(PellioApp& app)
+// Cursor moves to (x, y) in steps the window can follow: the cursor sits at
+// (10, 10) inside it, so a step may go far right or down but not left or up.
+void FollowTo(HWND pos, POINT* cursor, int x, int y)
 {
-    // The settings dialog's picture opens it; this command does the same by itself.
-    PostMessageA(app.Main(), WM_COMMAND, IDM_POSITION, 0);
+    while (cursor->x != x || cursor->y != y) {
+        int dx = x - cursor->x, dy = y - cursor->y;
+        cursor->x += dx > 100 ? 100 : dx < -5 ? -5 : dx;
+        cursor->y += dy > 100 ? 100 : dy < -5 ? -5 : dy;
+        ASSERT_TRUE(MouseMove(cursor->x, cursor->y));
+        ASSERT_TRUE(WaitWindowAt(pos, cursor->x - 10, cursor->y - 10));
+    }
 }
 
 }  // namespace
@@ -94,61 +76,66 @@ void OpenPositioningWindow(PellioApp& app)
 TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
 {
     PellioApp app("position_drag");
-    app.WriteFile("pellix.ini", "[Pellio]\r\nShowClock=1\r\nBmpLeft=600\r\nBmpTop=100\r\nHideOnRun=1\r\nPlaySound=0\r\n");
+    app.WriteFile("pellix.ini", "[Pellio]\r\nShowClock=1\r\nBmpLeft=900\r\nBmpTop=100\r\nPlaySound=0\r\n"
+                                "WndX=0\r\nWndY=0\r\nWndcx=420\r\nWndcy=360\r\n");
     ASSERT_TRUE(app.Start("2025-03-05 15:30:00"));
-    ASSERT_TRUE(PanelShownAt(600, 100, 30000));
+    ASSERT_TRUE(PanelShownAt(900, 100, 30000));
 
-    ASSERT_TRUE(MouseMove(400, 300));
-    OpenPositioningWindow(app);
-    HWND pos = WaitPositioningWindow(app.Pid(), 15000);
+    HWND settings = OpenSettings(app);
+    ASSERT_TRUE(settings != NULL);
+    POINT at;
+    HWND pos = OpenPositioning(settings, app.Pid(), &at);
     ASSERT_TRUE(pos != NULL);
     // Opened with the cursor at (10, 10) inside it; no caption, no frame.
-    EXPECT_TRUE(WaitWindowAt(pos, 390, 290));
+    EXPECT_TRUE(WaitWindowAt(pos, at.x - 10, at.y - 10));
     LONG style = GetWindowLongA(pos, GWL_STYLE), exStyle = GetWindowLongA(pos, GWL_EXSTYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0);
     EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
     EXPECT_EQ(GetWindow(pos, GW_CHILD), (HWND)NULL);
 
-    // It follows the mouse and shows the panel picture.
-    ASSERT_TRUE(MouseMove(450, 320));
-    EXPECT_TRUE(WaitWindowAt(pos, 440, 310));
-    ASSERT_TRUE(MouseMove(500, 350));
-    EXPECT_TRUE(WaitWindowAt(pos, 490, 340));
-    EXPECT_TRUE(PanelShownAt(490, 340, 10000));
+    // Esc ends the window and keeps the place.
+    POINT cursor = at;
+    FollowTo(pos, &cursor, at.x + 30, at.y + 40);
+    ASSERT_TRUE(Keys("Escape"));
+    ASSERT_TRUE(WaitGone(pos));
+    // The settings dialog stays: Esc was the positioning window's alone.
+    EXPECT_TRUE(Throughout([&] { return IsWindow(settings) && IsWindowVisible(settings); }, 1000));
+    EXPECT_TRUE(PanelShownAt(900, 100, 10000));
+
+    // It follows the mouse and shows the panel picture, here to a place
+    // right of the program's windows.
+    pos = OpenPositioning(settings, app.Pid(), &at);
+    ASSERT_TRUE(pos != NULL);
+    EXPECT_TRUE(WaitWindowAt(pos, at.x - 10, at.y - 10));
+    RECT main = RectOf(app.Main()), dialog = RectOf(settings);
+    const int x = (main.right > dialog.right ? main.right : dialog.right) + 60, y = at.y + 60;
+    cursor = at;
+    FollowTo(pos, &cursor, x, y);
+    EXPECT_TRUE(PanelShownAt(x - 10, y - 10, 10000));
 
     // A step of more than 10 pixels to the left leaves the window behind, and
     // a release outside it ends nothing.
-    ASSERT_TRUE(MouseMove(470, 350));
+    ASSERT_TRUE(MouseMove(x - 20, y));
     Sleep(500);   // time for a move that must not come
     RECT rc = RectOf(pos);
-    EXPECT_EQ(rc.left, 490);
-    EXPECT_EQ(rc.top, 340);
+    EXPECT_EQ(rc.left, x - 10);
+    EXPECT_EQ(rc.top, y - 10);
     ASSERT_TRUE(MouseUp());
     Sleep(500);
     EXPECT_TRUE(IsWindow(pos) && IsWindowVisible(pos));
 
     // Back over it: it follows again; the release stores its top-left corner.
-    ASSERT_TRUE(MouseMove(495, 345));
-    EXPECT_TRUE(WaitWindowAt(pos, 485, 335));
+    ASSERT_TRUE(MouseMove(x - 5, y - 5));
+    EXPECT_TRUE(WaitWindowAt(pos, x - 15, y - 15));
     ASSERT_TRUE(MouseUp());
     ASSERT_TRUE(WaitGone(pos));
     // The next tick draws the panel at its new place.
-    EXPECT_TRUE(PanelShownAt(485, 335, 10000));
+    EXPECT_TRUE(PanelShownAt(x - 15, y - 15, 10000));
 
-    // Esc ends the window and keeps the place.
-    ASSERT_TRUE(MouseMove(300, 200));
-    OpenPositioningWindow(app);
-    pos = WaitPositioningWindow(app.Pid(), 15000);
-    ASSERT_TRUE(pos != NULL);
-    EXPECT_TRUE(WaitWindowAt(pos, 290, 190));
-    ASSERT_TRUE(MouseMove(320, 230));
-    EXPECT_TRUE(WaitWindowAt(pos, 310, 220));
-    ASSERT_TRUE(Keys("Escape"));
-    ASSERT_TRUE(WaitGone(pos));
-    EXPECT_TRUE(PanelShownAt(485, 335, 10000));
-
+    ClickControl(settings, IDOK);
+    ASSERT_TRUE(WaitClosed(settings, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniInt(app, "BmpLeft"), 485);
-    EXPECT_EQ(IniInt(app, "BmpTop"), 335);
+    EXPECT_EQ(IniInt(app, "BmpLeft"), x - 15);
+    EXPECT_EQ(IniInt(app, "BmpTop"), y - 15);
 }

@@ -58,9 +58,9 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
-    // Nothing before nine; at 09:00:00 the four due reminders open together.
-    // The clock is read before the windows: a tick opens alerts first and
-    // writes its time last.
+    // Nothing before nine; the first tick of 09:00, on time or late, opens
+    // the four due reminders together. The clock is read before the
+    // windows: a tick opens alerts first and writes its time last.
     std::string seenBefore;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kToNineMs) {
@@ -70,8 +70,6 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
         seenBefore = now;
         Sleep(20);
     }
-    std::string at = ProgramTime(app.StatusBar());
-    EXPECT_EQ(at, "09:00:00") << "before: " << seenBefore;
     EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 4)) << Alerts(app.Pid()).size();
     EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 4; }, 1500));
@@ -94,13 +92,13 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     // The reminder without a message opened its file, once, and no window.
     EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
 
-    // The minute after: the 09:01 reminder alone.
+    // The minute after: the 09:01 reminder alone, once.
     ASSERT_TRUE(WaitForAlert(app.Pid(), "next minute", 70000));
-    // (A late timer can tick twice in one second 0; that fires twice by design.)
-    std::set<std::string> texts;
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03"));
+    std::multiset<std::string> texts;
     for (HWND hWnd : Alerts(app.Pid()))
         texts.insert(AlertText(hWnd));
-    std::set<std::string> expected = { "daily", "weekly", "monthly", "once", "next minute" };
+    std::multiset<std::string> expected = { "daily", "weekly", "monthly", "once", "next minute" };
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(MarkerStarts(app, 2, 500), 1u);
 
@@ -186,8 +184,9 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
         Sleep(20);
     }
     ASSERT_TRUE(FindAlert(app.Pid(), "snoozed"));
-    EXPECT_EQ(ProgramTime(app.StatusBar()), "09:00:03");
-    EXPECT_EQ(seenBefore, "09:00:02");
+    // At the first tick that reads its second or a later one.
+    EXPECT_LT(seenBefore, "09:00:03");
+    EXPECT_GE(seenBefore, "09:00:00");
     EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 1500));
     EXPECT_EQ(MarkerStarts(app, 2, 0), 1u);
 
@@ -197,6 +196,52 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     EXPECT_NE(saved.find("repeat_date=\"2024-03-05\" repeat_time=\"08:00:00\""), std::string::npos) << saved;
 
     PostMessageA(FindAlert(app.Pid(), "snoozed"), WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
+}
+
+TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
+{
+    PellioApp app("scheduler_screensaver");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+        Rem(2, true, "09:01", "Ежедневно", "", "2024-03-01", "nine one"),
+    }));
+    ASSERT_TRUE(app.Start(kMonday));
+
+    // "Включить заставку" at 08:59:57: the program waits five seconds, and
+    // no tick reads 09:00:00.
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:57", kToNineMs));
+    std::string asked = ProgramTime(app.StatusBar());
+    ASSERT_LT(asked, "08:59:59");
+    PostMessageA(app.Main(), WM_COMMAND, IDM_SCREENSAVER, 0);
+    DWORD posted = GetTickCount();
+
+    // The clock is read before the windows, as a tick writes it last.
+    std::string seenBefore;
+    while (GetTickCount() - posted < 5000 + kWaitMs) {
+        std::string now = ProgramTime(app.StatusBar());
+        if (FindAlert(app.Pid(), "nine"))
+            break;
+        seenBefore = now;
+        Sleep(20);
+    }
+    DWORD waited = GetTickCount() - posted;
+    ASSERT_TRUE(FindAlert(app.Pid(), "nine"));
+    EXPECT_GE(waited, 4500u);
+    EXPECT_LT(seenBefore, "09:00:00");
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03"));
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 1; }, 1500));
+
+    // The ticks go on as before: the next minute fires once at its time.
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "nine one", 70000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:01:03"));
+    std::multiset<std::string> texts;
+    for (HWND hWnd : Alerts(app.Pid()))
+        texts.insert(AlertText(hWnd));
+    EXPECT_EQ(texts, (std::multiset<std::string>{ "nine", "nine one" }));
+    CloseAlerts(app.Pid());
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     ASSERT_TRUE(ExitProgram(app));
 }

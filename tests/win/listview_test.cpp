@@ -471,6 +471,43 @@ TEST_F(ListViewTest, DeleteSelectedRemovesEverySelectedRowTopmostFirst)
     EXPECT_EQ(list->GetItemCount(), 5);
 }
 
+// Rows filled while redraw is off queue no paint; turned on, the list lays
+// out its scroll bar for them and repaints whole, once.
+TEST_F(ListViewTest, RowsFilledWithRedrawOffArePaintedOnceAfter)
+{
+    UpdateWindow(parent);
+    ASSERT_FALSE(GetUpdateRect(List(), NULL, FALSE));
+
+    list->SetRedraw(false);
+    list->SetItemCount(40);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    for (int i = 0; i < 40; i++) {
+        ASSERT_EQ(list->AddItem(""), i);
+        list->SetCheckState(i, i % 2 == 0);
+        list->SetSubItem(i, 1, "text");
+        list->MarkItem(i, 8);
+    }
+    EXPECT_FALSE(GetUpdateRect(List(), NULL, FALSE));
+
+    list->SetRedraw(true);
+    RECT update, client;
+    ASSERT_TRUE(GetUpdateRect(List(), &update, FALSE));
+    GetClientRect(List(), &client);
+    EXPECT_EQ(update.left, client.left);
+    EXPECT_EQ(update.right, client.right);
+    EXPECT_EQ(update.bottom, client.bottom);
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE;
+    ASSERT_TRUE(GetScrollInfo(List(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 39);
+    EXPECT_EQ(list->GetItemCount(), 40);
+    EXPECT_TRUE(list->GetCheckState(0));
+    EXPECT_FALSE(list->GetCheckState(1));
+    char text[16];
+    EXPECT_STREQ(list->GetSubItem(39, 1, text, sizeof text), "text");
+}
+
 TEST_F(ListViewTest, DeleteItemAndClear)
 {
     AddRows(4);

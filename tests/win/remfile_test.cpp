@@ -30,7 +30,7 @@ std::string TrickyFile()
            " text='Купить хлеб&#x0D;&#x0A;&#x09;и &quot;молоко&quot; &apos;2&apos; &lt;&gt; &amp;#x41; ёЁ'"
            " sound=\"C:\\Звуки\\звонок.mp3\" file=\"C:\\Program Files\\Папка\\отчёт.doc\""
            " repeat_date=\"2024-03-05\" repeat_time=\"10:15:00\" />\r\n"
-           "    <rem id=\"0\" active=\"0\" time=\"При запуске\" period=\"Однократно\" week_days=\"\""
+           "    <rem id=\"1709539201\" active=\"0\" time=\"При запуске\" period=\"Однократно\" week_days=\"\""
            " date=\"\" text=\"\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"
            "</rems>\r\n";
 }
@@ -57,6 +57,7 @@ REMIND AtStart()
 {
     REMIND r;
     memset(&r, 0, sizeof r);
+    r.id = 1709539201;
     strcpy(r.time, "При запуске");
     strcpy(r.period, "Однократно");
     return r;
@@ -216,6 +217,31 @@ TEST_F(RemFile, FileReadAndWrittenAgainIsTheSame)
     EXPECT_EQ(ReadBytes(file_.c_str()), TrickyFile());
 }
 
+TEST_F(RemFile, MissingAndSharedIdsAreMadeUniqueAndSaved)
+{
+    WriteBytes(file_.c_str(), std::string(kDecl) + "<rems>\r\n"
+               "    <rem text=\"без id\" />\r\n"
+               "    <rem id=\"7\" text=\"первый с 7\" />\r\n"
+               "    <rem id=\"0\" text=\"ноль\" />\r\n"
+               "    <rem id=\"7\" text=\"второй с 7\" />\r\n"
+               "</rems>\r\n");
+    EXPECT_TRUE(Load().empty());
+    ASSERT_EQ(rems.size(), 4u);
+    EXPECT_EQ(rems[1].id, 7);
+    for (size_t i = 0; i < rems.size(); i++) {
+        SCOPED_TRACE(rems[i].text);
+        EXPECT_NE(rems[i].id, 0);
+        for (size_t j = 0; j < i; j++)
+            EXPECT_NE(rems[i].id, rems[j].id);
+    }
+    SaveReminds();
+    std::string saved = ReadBytes(file_.c_str());
+    for (const REMIND& r : rems)
+        EXPECT_NE(saved.find("<rem id=\"" + std::to_string(r.id) + "\" active=\"0\" time=\"\" period=\"\""
+                             " week_days=\"\" date=\"\" text=\"" + r.text + "\""),
+                  std::string::npos) << saved;
+}
+
 TEST_F(RemFile, KeepsByteOrderMarkCommentsAndForeignDeclaration)
 {
     std::string file = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
@@ -285,7 +311,7 @@ TEST_F(RemFile, UnreadableFileIsCopiedAndTheUserTold)
     SaveReminds();
     SaveReminds();
     EXPECT_EQ(ReadBytes(file_.c_str()), std::string(kDecl) + "<rems>\r\n"
-              "    <rem id=\"0\" active=\"0\" time=\"При запуске\" period=\"Однократно\" week_days=\"\""
+              "    <rem id=\"1709539201\" active=\"0\" time=\"При запуске\" period=\"Однократно\" week_days=\"\""
               " date=\"\" text=\"\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"
               "</rems>\r\n");
     EXPECT_EQ(ReadBytes(copy.c_str()), broken);

@@ -403,8 +403,9 @@ bool DoubleClickOpensEditor(HWND alert)
     return g_editorOpened;
 }
 
-// A reminder read from a file without an id has the id 0, as the timer
-// alert's user data; the timer alert still belongs to no reminder.
+// A reminder with the id 0, the timer alert's user data: loading gives every
+// reminder another id now, but the timer alert must not rely on that and
+// still belongs to no reminder.
 TEST_F(TrayTest, TimerAlertActsOnNoReminder)
 {
     Start();
@@ -419,7 +420,8 @@ TEST_F(TrayTest, TimerAlertActsOnNoReminder)
     KillTimer(hMainWnd, IDT_TICK);
     Pump();
     ASSERT_EQ(rems.size(), 1u);
-    ASSERT_EQ(rems[0].id, 0);
+    EXPECT_NE(rems[0].id, 0);
+    rems[0].id = 0;
 
     // The reminder's own alert: a double click edits it.
     pList->SetSelected(0);

@@ -1,0 +1,142 @@
+// A reminders file that cannot be written, on the running program: the user
+// is told once until a save succeeds, every later save tries again, and the
+// box of a save made by a tick leaves the ticks running.
+#include "alert_helpers.h"
+#include "resource.h"
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace e2e;
+
+namespace {
+
+const char kCaption[] = "Pellio                                      ";
+const char kSaveFailed[] = "Не удалось сохранить файл напоминаний";
+
+// Under Wine a file whose Unix write bits are off is read-only.
+void SetWritable(PellioApp& app, bool writable)
+{
+    ASSERT_EQ(RunUnix(std::string("chmod ") + (writable ? "u+w " : "a-w ") + ShellQuote(app.Path("pellix.xml"))), 0);
+}
+
+HWND SaveFailedBox(PellioApp& app, DWORD timeoutMs)
+{
+    HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, timeoutMs);
+    if (box && Text(GetDlgItem(box, 0xFFFF)).find(kSaveFailed) == std::string::npos)
+        return NULL;
+    return box;
+}
+
+void CloseBox(HWND box)
+{
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD start = GetTickCount();
+    while (IsWindow(box) && GetTickCount() - start < 5000)
+        Sleep(30);
+}
+
+bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (app.ReadFile("pellix.xml") != bytes) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
+{
+    PellioApp app("savefail_readonly");
+    app.WriteFile("pellix.ini", AlertIni());
+    const std::string first = Rem(1, true, "10:00", "Ежедневно", "", "2024-03-01", "first");
+    const std::string second = Rem(2, true, "11:00", "Ежедневно", "", "2024-03-01", "second");
+    const std::string secondOff = Rem(2, false, "11:00", "Ежедневно", "", "2024-03-01", "second");
+    const std::string stored = RemsFile({ first, second });
+    app.WriteFile("pellix.xml", stored);
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+    EXPECT_FALSE(SaveFailedBox(app, 1500));
+
+    // The first change that cannot be saved is told; the list keeps it.
+    ASSERT_TRUE(SetListChecked(list, 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    EXPECT_NE(Text(GetDlgItem(box, 0xFFFF)).find(ToWindowsPath(app.Path("pellix.xml"))), std::string::npos)
+        << Text(GetDlgItem(box, 0xFFFF));
+    Screenshot("save-failed");
+    CloseBox(box);
+    EXPECT_FALSE(ListChecked(list, 0));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    // The next one is tried, fails again, and is not told again.
+    ASSERT_TRUE(SetListChecked(list, 1, false));
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 2000));
+    EXPECT_FALSE(ListChecked(list, 1));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    // Writable again: the next save writes everything in memory, silently.
+    SetWritable(app, true);
+    ASSERT_TRUE(SetListChecked(list, 0, true));
+    EXPECT_TRUE(FileBecomes(app, RemsFile({ first, secondOff }), 5000)) << app.ReadFile("pellix.xml");
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 1500));
+
+    // After a save that succeeded, a failure is told again.
+    SetWritable(app, false);
+    ASSERT_TRUE(SetListChecked(list, 0, false));
+    box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemsFile({ first, secondOff }));
+
+    // The save at exit fails too, already told: the program ends at once.
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemsFile({ first, secondOff }));
+    SetWritable(app, true);
+}
+
+TEST(FailedSave, BoxOfASaveMadeByATickLeavesTheTicksRunning)
+{
+    // The first tick fires the start reminder, whose alert consumes its
+    // pending repeat and saves: that save fails.
+    PellioApp app("savefail_tick");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "at start", "", "2024-03-04", "08:00:00"),
+        Rem(2, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+    }));
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:59:52"));
+    HWND box = SaveFailedBox(app, 10000);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "at start", 5000));
+
+    // While the box is open the clock goes on, the start reminder stays
+    // alone and nine o'clock still fires, once.
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "nine", 20000));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "09:00:03", 10000));
+    EXPECT_TRUE(IsWindow(box));
+    std::multiset<std::string> texts;
+    for (HWND hWnd : Alerts(app.Pid()))
+        texts.insert(AlertText(hWnd));
+    EXPECT_EQ(texts, (std::multiset<std::string>{ "at start", "nine" }));
+    CloseBox(box);
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 1500));
+
+    for (HWND hWnd : Alerts(app.Pid()))
+        PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    SetWritable(app, true);
+}
