@@ -273,10 +273,10 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     ASSERT_TRUE(snooze && off && leave);
 
     // The alerts lie on one another; each is answered by its own OK.
-    SendDlgItemMessageA(snooze, IDC_ALERT_SNOOZE, CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
+    Send(GetDlgItem(snooze, IDC_ALERT_SNOOZE), CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
     PostMessageA(snooze, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
-    SendDlgItemMessageA(off, IDC_ALERT_SNOOZE, CB_SETCURSEL, 17, 0);   // "Отключить"
+    Send(GetDlgItem(off, IDC_ALERT_SNOOZE), CB_SETCURSEL, 17, 0);   // "Отключить"
     PostMessageA(off, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     PostMessageA(leave, WM_COMMAND, IDOK, 0);
