@@ -49,7 +49,7 @@ bool ClickCloseBox(HWND hWnd)
     GetWindowRect(hWnd, &rc);
     for (int y = rc.top + 2; y < rc.top + 40; y += 2)
         for (int x = rc.right - 2; x > rc.right - 60; x -= 2)
-            if (SendMessageA(hWnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
+            if (Send(hWnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE)
                 return Click(x, y);
     return false;
 }
@@ -63,7 +63,7 @@ int Seconds(const std::string& hhmmss)
 
 int Selection(HWND alert)
 {
-    return (int)SendDlgItemMessageA(alert, IDC_ALERT_SNOOZE, CB_GETCURSEL, 0, 0);
+    return (int)Send(GetDlgItem(alert, IDC_ALERT_SNOOZE), CB_GETCURSEL, 0, 0);
 }
 
 // ---- the template, read out of Pellio.exe ----
@@ -137,7 +137,7 @@ TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
 
     HWND combo = GetDlgItem(alert, IDC_ALERT_SNOOZE);
     EXPECT_TRUE(IsWindowVisible(combo));
-    ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 18);
+    ASSERT_EQ(Send(combo, CB_GETCOUNT, 0, 0), 18);
     EXPECT_EQ(Selection(alert), 0);
 
     // The right button on the text opens no menu.
@@ -175,7 +175,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     HWND list = app.List();
     RECT row = ListItemRect(list, 0);
     ASSERT_TRUE(ClickWindow(list, row.left + 120, (row.top + row.bottom) / 2));
-    ASSERT_SOON_EQ(SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+    ASSERT_SOON_EQ(Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
     PostMessageA(app.Main(), WM_COMMAND, IDM_TEST, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3));
     HWND tested = NULL;
@@ -273,10 +273,10 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     ASSERT_TRUE(snooze && off && leave);
 
     // The alerts lie on one another; each is answered by its own OK.
-    SendDlgItemMessageA(snooze, IDC_ALERT_SNOOZE, CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
+    Send(GetDlgItem(snooze, IDC_ALERT_SNOOZE), CB_SETCURSEL, 3, 0);   // "Повтор через 5 мин"
     PostMessageA(snooze, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
-    SendDlgItemMessageA(off, IDC_ALERT_SNOOZE, CB_SETCURSEL, 17, 0);   // "Отключить"
+    Send(GetDlgItem(off, IDC_ALERT_SNOOZE), CB_SETCURSEL, 17, 0);   // "Отключить"
     PostMessageA(off, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     PostMessageA(leave, WM_COMMAND, IDOK, 0);

@@ -210,20 +210,127 @@ std::wstring ToUnicode(const std::string& text)
     return wide;
 }
 
+// One message on its way to a window of another process. A thread of its
+// own sends it and the caller waits on its own clock, so that the wait ends
+// by its deadline whatever the send does; a send left behind keeps the job
+// (its text too) until it returns.
+struct PendingSend {
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool textParam;   // lParam is the job's own text
+    UINT flags;
+    DWORD timeoutMs;
+    wchar_t text[4096];
+    BOOL answered;
+    DWORD_PTR result;
+    DWORD error;
+    volatile LONG finished;
+    volatile LONG holders;
+};
+
+static void Release(PendingSend* job)
+{
+    if (InterlockedDecrement(&job->holders) == 0)
+        delete job;
+}
+
+static DWORD WINAPI SendOnItsOwn(void* param)
+{
+    PendingSend* job = (PendingSend*)param;
+    LPARAM lParam = job->textParam ? (LPARAM)job->text : job->lParam;
+    job->answered = SendMessageTimeoutW(job->hWnd, job->message, job->wParam, lParam, job->flags, job->timeoutMs,
+                                        &job->result);
+    job->error = job->answered ? 0 : GetLastError();
+    InterlockedExchange(&job->finished, 1);
+    Release(job);
+    return 0;
+}
+
+// How much longer than its own time-out a send may take before the caller
+// stops waiting for it: the time to start the thread on a loaded machine.
+const DWORD kSendSlackMs = 5000;
+
+// Waits for the job's answer at most its time-out and the slack; false
+// without one.
+static bool RunSend(PendingSend* job)
+{
+    job->finished = 0;
+    job->holders = 2;
+    HANDLE thread = CreateThread(NULL, 0, SendOnItsOwn, job, 0, NULL);
+    if (!thread) {
+        job->holders = 1;
+        return false;
+    }
+    CloseHandle(thread);
+    DWORD start = GetTickCount();
+    DWORD pause = 0;
+    while (!job->finished && GetTickCount() - start < job->timeoutMs + kSendSlackMs) {
+        Sleep(pause);
+        pause = pause < 20 ? pause + 1 : 20;
+    }
+    return job->finished != 0;
+}
+
+static PendingSend* NewSend(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs)
+{
+    PendingSend* job = new PendingSend();
+    job->hWnd = hWnd;
+    job->message = message;
+    job->wParam = wParam;
+    job->lParam = lParam;
+    job->flags = flags;
+    job->timeoutMs = timeoutMs;
+    return job;
+}
+
+SendOutcome SendWithin(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs,
+                       DWORD_PTR* result)
+{
+    PendingSend* job = NewSend(hWnd, message, wParam, lParam, flags, timeoutMs);
+    if (!RunSend(job)) {
+        Release(job);
+        return SendStuck;
+    }
+    SendOutcome outcome = job->answered ? SendAnswered : SendNoAnswer;
+    if (result)
+        *result = job->result;
+    if (!job->answered)
+        SetLastError(job->error);
+    Release(job);
+    return outcome;
+}
+
 std::string Text(HWND hWnd)
 {
-    wchar_t text[4096] = L"";
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(hWnd, WM_GETTEXT, sizeof text / sizeof text[0], (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &result);
-    text[4095] = 0;
-    return FromUnicode(text);
+    PendingSend* job = NewSend(hWnd, WM_GETTEXT, sizeof job->text / sizeof job->text[0], 0, SMTO_ABORTIFHUNG, 5000);
+    job->textParam = true;
+    if (!RunSend(job)) {
+        Release(job);
+        ADD_FAILURE() << "WM_GETTEXT to window " << (void*)hWnd << " did not return by its deadline";
+        return "";
+    }
+    job->text[4095] = 0;
+    std::string text = job->answered ? FromUnicode(job->text) : "";
+    Release(job);
+    return text;
 }
 
 bool SetText(HWND hWnd, const std::string& text)
 {
     std::wstring wide = ToUnicode(text);
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(hWnd, WM_SETTEXT, 0, (LPARAM)wide.c_str(), SMTO_ABORTIFHUNG, 5000, &result) && result;
+    PendingSend* job = NewSend(hWnd, WM_SETTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000);
+    job->textParam = true;
+    lstrcpynW(job->text, wide.c_str(), sizeof job->text / sizeof job->text[0]);
+    if (!RunSend(job)) {
+        Release(job);
+        ADD_FAILURE() << "WM_SETTEXT to window " << (void*)hWnd << " did not return by its deadline";
+        return false;
+    }
+    bool set = job->answered && job->result;
+    Release(job);
+    return set;
 }
 
 std::string ClassOf(HWND hWnd)
@@ -275,12 +382,21 @@ bool RemoteBuffer::Read(size_t offset, void* data, size_t n) const
     return base && ReadProcessMemory(process, base + offset, data, n, &done) && done == n;
 }
 
-static LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(hWnd, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result))
+    switch (SendWithin(hWnd, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result)) {
+    case SendAnswered:
+        break;
+    case SendNoAnswer:
         ADD_FAILURE() << "message 0x" << std::hex << message << " to window " << (void*)hWnd
                       << " got no answer (error " << std::dec << GetLastError() << ")";
+        break;
+    case SendStuck:
+        ADD_FAILURE() << "message 0x" << std::hex << message << " to window " << (void*)hWnd
+                      << " did not return by its deadline";
+        break;
+    }
     return (LRESULT)result;
 }
 
@@ -816,6 +932,13 @@ void PellioApp::WriteFile(const std::string& file, const std::string& bytes) con
 std::string PellioApp::ReadFile(const std::string& file) const { return ReadUnixFile(Path(file)); }
 bool PellioApp::FileExists(const std::string& file) const { return UnixFileExists(Path(file)); }
 
+// Waits for a process on the test's own clock, like every wait across
+// processes here.
+static bool Ended(HANDLE process, DWORD timeoutMs)
+{
+    return Eventually([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
+}
+
 static void KillLeftovers()
 {
     for (HWND hWnd : TopWindows(0, "pellix")) {
@@ -824,7 +947,7 @@ static void KillLeftovers()
         HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
         if (h) {
             TerminateProcess(h, 1);
-            WaitForSingleObject(h, 5000);
+            Ended(h, 5000);
             CloseHandle(h);
         }
     }
@@ -891,14 +1014,31 @@ bool PellioApp::WaitReady()
     // once its thread runs the message loop and so answers a sent message.
     // (Creation itself answers sent messages while it talks to the shell
     // about the tray icon, before the children exist.)
+    const DWORD deadlineMs = 30000;
     DWORD start = GetTickCount();
     for (;;) {
-        DWORD_PTR answer = 0;
-        if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000) &&
-            SendMessageTimeoutA(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
-            return true;
-        if (!IsWindow(mainWnd) || GetTickCount() - start > 30000)
+        DWORD spent = GetTickCount() - start;
+        if (spent > deadlineMs) {
+            ADD_FAILURE() << "the main window " << (void*)mainWnd << " did not get ready in " << deadlineMs / 1000
+                          << " s";
             return false;
+        }
+        if (!IsWindow(mainWnd)) {
+            ADD_FAILURE() << "the main window " << (void*)mainWnd << " went away during the start";
+            return false;
+        }
+        if (GetDlgItem(mainWnd, 2001) && GetDlgItem(mainWnd, 2000)) {
+            switch (SendWithin(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, deadlineMs - spent, NULL)) {
+            case SendAnswered:
+                return true;
+            case SendNoAnswer:
+                break;
+            case SendStuck:
+                ADD_FAILURE() << "a message to the main window " << (void*)mainWnd
+                              << " did not return by its deadline";
+                return false;
+            }
+        }
         Sleep(50);
     }
 }
@@ -907,7 +1047,7 @@ bool PellioApp::Running() const { return process && WaitForSingleObject(process,
 
 bool PellioApp::WaitExit(DWORD timeoutMs, DWORD* exitCode)
 {
-    if (!process || WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0)
+    if (!process || !Ended(process, timeoutMs))
         return false;
     GetExitCodeProcess(process, exitCode);
     return true;
@@ -917,7 +1057,7 @@ void PellioApp::Kill()
 {
     if (process) {
         TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
+        Ended(process, 5000);
     }
 }
 

@@ -117,6 +117,16 @@ bool SetText(HWND hWnd, const std::string& text);   // WM_SETTEXT
 std::string ClassOf(HWND hWnd);
 bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context);
 
+// A message sent to a window of another process, waited for at most
+// timeoutMs and a few seconds more: a send that has not returned by then is
+// left behind and reported as stuck, so that no test hangs on it.
+enum SendOutcome { SendAnswered, SendNoAnswer, SendStuck };
+SendOutcome SendWithin(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs,
+                       DWORD_PTR* result);
+// The same for a message whose answer a test reads: a message that gets no
+// answer within 10 s fails the test.
+LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Reading controls of another process. A message that gets no answer
 // fails the test.
 int ListRowCount(HWND list);
