@@ -78,24 +78,6 @@ HWND FocusOf(HWND window)
     return info.hwndFocus;
 }
 
-
-void SetRunValue(const std::string& data)
-{
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Pellio", 0, REG_SZ, (const BYTE*)data.data(), (DWORD)data.size()));
-    RegCloseKey(key);
-}
-
-void DeleteRunValue()
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, "Pellio");
-        RegCloseKey(key);
-    }
-}
-
 // The close box of a window's caption, in screen coordinates.
 POINT CloseBox(HWND window)
 {
@@ -376,7 +358,7 @@ TEST_F(Autostart, WrittenOnlyWhenTheBoxChanged)
 {
     PellioApp app("options_autostart");
     const std::string other = std::string("D:\\elsewhere\\Pellio.exe") + '\0';
-    SetRunValue(other);
+    SetRunValue(REG_SZ, other);
     ASSERT_TRUE(app.Start());
 
     // Unchanged, and changed and changed back: the value is not touched.
@@ -545,7 +527,7 @@ TEST_F(ClosedRunKey, RefusedChangeIsToldAndNotPretended)
 {
     PellioApp app("options_autostart_closed");
     const std::string quoted = "\"" + ToWindowsPath(app.Path("Pellio.exe")) + "\"" + '\0';
-    SetRunValue(quoted);
+    SetRunValue(REG_SZ, quoted);
     Close();
     ASSERT_TRUE(app.Start());
 

@@ -1,8 +1,9 @@
-// The autostart value as it stands in the registry, read by the tests of the
+// The autostart value in the registry, read and set by the tests of the
 // settings code and of the settings dialog.
 #ifndef PELLIO_TEST_RUN_VALUE_H
 #define PELLIO_TEST_RUN_VALUE_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
 
@@ -28,6 +29,23 @@ inline RunValue QueryRunValue()
         value.data.assign(data, size);
     RegCloseKey(key);
     return value;
+}
+
+inline void SetRunValue(DWORD type, const std::string& data)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Pellio", 0, type, (const BYTE*)data.data(), (DWORD)data.size()));
+    RegCloseKey(key);
+}
+
+inline void DeleteRunValue()
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "Pellio");
+        RegCloseKey(key);
+    }
 }
 
 #endif

@@ -17,29 +17,10 @@ namespace {
 // Blanks and Cyrillic letters, as in an ordinary installation folder.
 const char kAppFile[] = "C:\\Program Files\\Пеллио\\Pellio.exe";
 
-
 // The platform keeps the last profile file cached; this flushes and drops it.
 void FlushProfile()
 {
     WritePrivateProfileStringA(NULL, NULL, NULL, szIniFileName);
-}
-
-
-void SetRunValue(DWORD type, const std::string& data)
-{
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Pellio", 0, type, (const BYTE*)data.data(), (DWORD)data.size()));
-    RegCloseKey(key);
-}
-
-void DeleteRunValue()
-{
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, "Pellio");
-        RegCloseKey(key);
-    }
 }
 
 // The globals as they stand before any test reads a settings file: taken
