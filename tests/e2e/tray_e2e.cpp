@@ -72,8 +72,13 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
         std::string tip = ProgramTip();
         if (!tip.empty() && (tips.empty() || tips.back() != tip))
             tips.push_back(tip);
-        before = ProgramTime(app.StatusBar());
+        // The status bar's time read while no alert was there yet bounds the
+        // alert's tick from below; the tick that opens the alert may show a
+        // later second in the status bar by the time the alert is found.
+        std::string shown = ProgramTime(app.StatusBar());
         alert = FindAlert(app.Pid(), "1 минута прошла.");
+        if (!alert)
+            before = shown;
         Sleep(20);
     }
     ASSERT_TRUE(alert) << "no timer alert within two minutes";
