@@ -8,6 +8,7 @@
 // given after the folders replace the four.
 #include "harness.h"
 #include "resource.h"
+#include "bench_clock.h"
 #include <commctrl.h>
 #include <algorithm>
 #include <cstdio>
@@ -20,24 +21,6 @@ namespace {
 
 const char kPellioClass[] = "pellix";
 const char kMinClass[] = "pellio_min_window";
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Reminders of every period, times spread over the day, some switched off,
 // some with a pending repeat or a file; their start dates lie ahead, so none

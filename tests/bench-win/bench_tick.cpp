@@ -4,6 +4,7 @@
 #include "pellio.h"
 #include "VListView.h"
 #include "due.h"
+#include "bench_clock.h"
 #include <commctrl.h>
 #include <algorithm>
 #include <cstdio>
@@ -49,13 +50,6 @@ static void FillReminders(int count)
     }
 }
 
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-static double Now();
 
 // Ticks of one afternoon with the clock on: each second the panel step, the
 // due test and the today marks, timed apart.
@@ -115,16 +109,6 @@ static void BenchPanel()
     fflush(stdout);
 }
 
-static double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
-
 int main()
 {
     hInst = GetModuleHandleA(NULL);
@@ -169,8 +153,7 @@ int main()
             dueMs += mid - start;
             Pump();
         }
-        std::sort(times.begin(), times.end());
-        double median = times[times.size() / 2];
+        double median = Median(times);
         int marked = 0;
         for (int row = 0; row < pList->GetItemCount(); row++) {
             LVITEMA item = {};
