@@ -74,13 +74,7 @@ long UnixSeconds(const char* localTime)
 
 // The template's 26 controls in their order, with their places in dialog
 // units and their whole styles.
-struct Control {
-    int id;
-    const char* className;
-    const char* text;
-    int x, y, w, h;
-    DWORD style;
-};
+using Control = TemplateControl;
 
 const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kDay = kChild | BS_AUTOCHECKBOX | WS_DISABLED;
@@ -160,22 +154,7 @@ TEST(Editor, TemplateAsStoredInTheProgram)
     EXPECT_EQ(t.points, 8);
     EXPECT_EQ(t.weight, 400);
     EXPECT_EQ(t.face, "Verdana");
-    for (size_t i = 0; i < t.items.size(); i++) {
-        const Control& k = kControls[i];
-        const DialogItem& item = t.items[i];
-        SCOPED_TRACE(k.text);
-        SCOPED_TRACE(k.id);
-        EXPECT_EQ(item.exStyle, 0u);
-        EXPECT_EQ(item.style, k.style);
-        EXPECT_EQ(item.x, k.x);
-        EXPECT_EQ(item.y, k.y);
-        EXPECT_EQ(item.cx, k.w);
-        EXPECT_EQ(item.cy, k.h);
-        EXPECT_EQ((int)item.id, k.id);
-        EXPECT_EQ(item.className, k.className);
-        EXPECT_EQ(item.text, k.text);
-        EXPECT_EQ(item.extraBytes, 0);   // no creation data
-    }
+    ExpectTemplateItems(t, kControls);
 }
 
 TEST(Editor, NewReminderFromTheToolbar)

@@ -1273,4 +1273,26 @@ size_t CountOf(const std::string& text, const std::string& part)
     return n;
 }
 
+void ExpectTemplateItems(const DialogTemplate& t, const TemplateControl* controls, size_t count)
+{
+    EXPECT_EQ(t.items.size(), count);
+    for (size_t i = 0; i < t.items.size() && i < count; i++) {
+        const TemplateControl& k = controls[i];
+        const DialogItem& item = t.items[i];
+        SCOPED_TRACE(k.text);
+        SCOPED_TRACE(k.id);
+        EXPECT_EQ(item.exStyle, 0u);
+        EXPECT_EQ(item.style, k.style);
+        EXPECT_EQ(item.x, k.x);
+        EXPECT_EQ(item.y, k.y);
+        EXPECT_EQ(item.cx, k.w);
+        EXPECT_EQ(item.cy, k.h);
+        EXPECT_EQ((int)item.id, k.id);
+        EXPECT_EQ(item.className, k.className);
+        EXPECT_EQ(item.text, k.text);
+        EXPECT_EQ(item.extraBytes, 0);   // no creation data
+    }
+}
+
 }  // namespace e2e
+

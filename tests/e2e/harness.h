@@ -286,6 +286,22 @@ struct DialogTemplate {
 };
 bool ReadDialogTemplate(int id, DialogTemplate* out);
 
+// One control of a dialog template as a test expects it.
+struct TemplateControl {
+    int id;
+    const char* className;
+    const char* text;
+    int x, y, w, h;
+    DWORD style;
+};
+// Checks every item of t against the expected controls, in order.
+void ExpectTemplateItems(const DialogTemplate& t, const TemplateControl* controls, size_t count);
+template <size_t N>
+void ExpectTemplateItems(const DialogTemplate& t, const TemplateControl (&controls)[N])
+{
+    ExpectTemplateItems(t, controls, N);
+}
+
 // The Windows path of a program built beside the test program.
 std::string BesideTest(const std::string& name);
 size_t CountOf(const std::string& text, const std::string& part);

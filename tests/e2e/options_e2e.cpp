@@ -16,13 +16,7 @@ namespace {
 
 const char kCaption[] = "Pellio                                      ";
 
-struct Control {
-    int id;
-    const char* className;
-    const char* text;
-    int x, y, w, h;
-    DWORD style;
-};
+using Control = TemplateControl;
 
 const DWORD kChild = WS_CHILD | WS_VISIBLE;
 const DWORD kBox = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
@@ -171,22 +165,7 @@ TEST(OptionsDialog, TemplateAsStoredInTheProgram)
     EXPECT_EQ(t.italic, 0);
     EXPECT_EQ(t.charset, 204);
     EXPECT_EQ(t.face, "Verdana");
-    for (size_t i = 0; i < t.items.size(); i++) {
-        const Control& k = kControls[i];
-        const DialogItem& item = t.items[i];
-        SCOPED_TRACE(k.text);
-        SCOPED_TRACE(k.id);
-        EXPECT_EQ(item.exStyle, 0u);
-        EXPECT_EQ(item.style, k.style);
-        EXPECT_EQ(item.x, k.x);
-        EXPECT_EQ(item.y, k.y);
-        EXPECT_EQ(item.cx, k.w);
-        EXPECT_EQ(item.cy, k.h);
-        EXPECT_EQ((int)item.id, k.id);
-        EXPECT_EQ(item.className, k.className);
-        EXPECT_EQ(item.text, k.text);
-        EXPECT_EQ(item.extraBytes, 0);   // no creation data
-    }
+    ExpectTemplateItems(t, kControls);
 
     // Russian, and the picture it names is 23 x 25 pixels of 8 bits.
     std::string exe = ToWindowsPath(ProgramDir() + "/Pellio.exe");
