@@ -43,7 +43,7 @@ void ClickRowBox(HWND list, int row)
 
 int SelectedRow(HWND list)
 {
-    return (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    return (int)Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
 // Exit waits for open alerts, so they are closed first.
@@ -153,7 +153,7 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
 
     // "Открыть" in an alert selects the alert's reminder and edits it.
     HWND snooze = GetDlgItem(second, IDC_ALERT_SNOOZE);
-    SendMessageA(snooze, CB_SETCURSEL, 16, 0);
+    Send(snooze, CB_SETCURSEL, 16, 0);
     EXPECT_EQ(Text(snooze), "Открыть");
     HWND ok = GetDlgItem(second, IDOK);
     RECT rc;

@@ -28,7 +28,7 @@ enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3 };
 SYSTEMTIME PickerDate(HWND picker)
 {
     RemoteBuffer remote(picker, sizeof(SYSTEMTIME));
-    SendMessageA(picker, DTM_GETSYSTEMTIME, 0, remote.Address());
+    Send(picker, DTM_GETSYSTEMTIME, 0, remote.Address());
     SYSTEMTIME st = {};
     remote.Read(0, &st, sizeof st);
     return st;
@@ -205,9 +205,9 @@ TEST(Editor, NewReminderFromTheToolbar)
     EXPECT_TRUE(Checked(editor, IDC_REM_ACTIVE));
     HWND timeBox = GetDlgItem(editor, IDC_REM_TIME);
     EXPECT_EQ(Text(timeBox), "");
-    EXPECT_EQ(SendMessageA(timeBox, CB_GETCOUNT, 0, 0), 26);
+    EXPECT_EQ(Send(timeBox, CB_GETCOUNT, 0, 0), 26);
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Ежедневно");
-    EXPECT_EQ(SendMessageA(GetDlgItem(editor, IDC_REM_PERIOD), CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(Send(GetDlgItem(editor, IDC_REM_PERIOD), CB_GETCOUNT, 0, 0), 5);
     SYSTEMTIME today = PickerDate(GetDlgItem(editor, IDC_REM_DATE));
     EXPECT_EQ(today.wYear, 2024);
     EXPECT_EQ(today.wMonth, 3);
@@ -569,19 +569,19 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
         { GetDlgItem(editor, IDC_REM_FILE), 127 },
     };
     for (const auto& l : limits)
-        EXPECT_EQ(SendMessageA(l.edit, EM_GETLIMITTEXT, 0, 0), l.limit) << GetDlgCtrlID(l.edit);
+        EXPECT_EQ(Send(l.edit, EM_GETLIMITTEXT, 0, 0), l.limit) << GetDlgCtrlID(l.edit);
 
     // Typing past the sound's room stops at its end.
     HWND sound = GetDlgItem(editor, IDC_REM_SOUND);
     const std::string soundPath = "C:\\" + std::string(116, 's') + ".mp3";
     SetText(sound, soundPath);
-    SendMessageA(sound, EM_SETSEL, 123, 123);
+    Send(sound, EM_SETSEL, 123, 123);
     for (int i = 0; i < 8; i++)
-        SendMessageA(sound, WM_CHAR, 'x', 1);
+        Send(sound, WM_CHAR, 'x', 1);
     const std::string typedSound = soundPath + "xxxx";
     ASSERT_EQ(typedSound.size(), 127u);
     EXPECT_EQ(Text(sound), typedSound);
-    SetDlgItemTextA(editor, IDC_REM_TEXT, std::string(179, 'm').c_str());
+    SetText(GetDlgItem(editor, IDC_REM_TEXT), std::string(179, 'm'));
 
     SetText(timeEdit, "8:30");
     SetText(periodEdit, "ежеМЕСЯЧНО");
@@ -600,8 +600,8 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     Eventually([&] { return !IsWindow(picker); });
     ASSERT_FALSE(IsWindow(picker));
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
-    SendDlgItemMessageA(editor, IDC_REM_FILE, EM_SETSEL, 127, 127);
-    SendDlgItemMessageA(editor, IDC_REM_FILE, WM_CHAR, 'x', 1);
+    Send(GetDlgItem(editor, IDC_REM_FILE), EM_SETSEL, 127, 127);
+    Send(GetDlgItem(editor, IDC_REM_FILE), WM_CHAR, 'x', 1);
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
 
     FileChanged changed = { &app, app.ReadFile("pellix.xml") };

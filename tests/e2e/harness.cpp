@@ -122,13 +122,20 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
     cmd += "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
+    // Wine starts a Unix program without handles to it: the process handle
+    // comes back null and the thread handle as whatever value Wine left
+    // there. Closing that value would close some other handle of this
+    // program (its output, a process it waits for), so neither is closed
+    // unless there is a process handle.
+    PROCESS_INFORMATION pi = {};
     std::vector<char> buffer(cmd.begin(), cmd.end());
     buffer.push_back(0);
     if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return -1;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (pi.hProcess) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
     DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
         if (UnixFileExists(statusFile)) {
@@ -1049,7 +1056,10 @@ bool PellioApp::WaitExit(DWORD timeoutMs, DWORD* exitCode)
 {
     if (!process || !Ended(process, timeoutMs))
         return false;
-    GetExitCodeProcess(process, exitCode);
+    if (!GetExitCodeProcess(process, exitCode)) {
+        ADD_FAILURE() << "the exit code of process " << pid << " could not be read (error " << GetLastError() << ")";
+        *exitCode = 99;
+    }
     return true;
 }
 
@@ -1296,3 +1306,106 @@ void ExpectTemplateItems(const DialogTemplate& t, const TemplateControl* control
 
 }  // namespace e2e
 
+// A test that hangs is named while it hangs: the watchdog reports it with
+// the program's windows and threads, then ends the programs it waits for,
+// so that the test fails where it stood and the run goes on.
+namespace e2e {
+namespace {
+
+// Longer than any test takes on a loaded machine; PELLIO_E2E_HUNG_S sets
+// another limit.
+DWORD hungMs = 240000;
+
+volatile LONG testRunning;
+volatile LONG testSerial;
+DWORD testStart;
+char testName[256];
+
+void ReportHung(DWORD spentMs)
+{
+    fprintf(stderr, "\n[  HUNG    ] %s has run for %lu s\n", testName, spentMs / 1000);
+    for (HWND hWnd : TopWindows(0, NULL, true)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        char title[128] = "";
+        GetWindowTextA(hWnd, title, sizeof title);
+        DWORD_PTR ignored;
+        SendOutcome outcome = SendWithin(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        fprintf(stderr, "  window %p pid %lu class '%s' title '%s': %s\n", (void*)hWnd, pid, ClassOf(hWnd).c_str(),
+                title, outcome == SendAnswered ? "answers" : "does not answer");
+    }
+    for (HWND hWnd : TopWindows(0, "pellix")) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        // winedbg lists every thread of every process; the debugger then
+        // attaches to the program alone and prints each of its stacks.
+        char hex[16];
+        sprintf(hex, "%08lx", pid);
+        std::string commands = WorkRoot() + "/.hung-commands", out = WorkRoot() + "/.hung-threads";
+        std::string script = WorkRoot() + "/.hung-threads.sh";
+        WriteUnixFile(script, "w=\"$PELLIO_WINE64\"\n"
+                              "\"$w\" winedbg --command 'info thread' 2>/dev/null | awk -v p=" + std::string(hex) +
+                                  " '/^[0-9a-f]/ { cur = $1 } /^\\t/ { if (cur == p) print \"bt 0x\" $1 }' > " +
+                                  ShellQuote(commands) + "\n\"$w\" winedbg --file " +
+                                  ShellQuote(ToWindowsPath(commands)) + " 0x" + hex + " > " + ShellQuote(out) +
+                                  " 2>&1\n");
+        RunUnix("sh " + ShellQuote(script), 60000);
+        fprintf(stderr, "  threads of Pellio (pid %lu):\n%s\n", pid, ReadUnixFile(out).c_str());
+    }
+    fflush(stderr);
+    KillLeftovers();
+}
+
+DWORD WINAPI WatchTests(void*)
+{
+    LONG reported = -1;
+    for (;;) {
+        Sleep(1000);
+        LONG serial = testSerial;
+        DWORD spent = GetTickCount() - testStart;
+        if (!testRunning || spent < hungMs)
+            continue;
+        if (reported != serial) {
+            reported = serial;
+            ReportHung(spent);
+            continue;
+        }
+        // Still the same test a minute after its programs were ended: the
+        // test itself is stuck, and only an exit shows what it printed.
+        if (spent > hungMs + 60000) {
+            fprintf(stderr, "[  HUNG    ] %s did not end after its programs were ended; the run stops\n", testName);
+            fflush(stderr);
+            fflush(stdout);
+            ExitProcess(3);
+        }
+    }
+}
+
+class Watchdog : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        // Started here rather than before main: a thread made while the C
+        // runtime is still starting leaves the program's output cut short.
+        // The thread itself calls no C runtime function before it reports.
+        static bool watching;
+        if (!watching) {
+            watching = true;
+            const char* seconds = getenv("PELLIO_E2E_HUNG_S");
+            if (seconds && atoi(seconds) > 0)
+                hungMs = atoi(seconds) * 1000;
+            CloseHandle(CreateThread(NULL, 0, WatchTests, NULL, 0, NULL));
+        }
+        snprintf(testName, sizeof testName, "%s.%s", info.test_suite_name(), info.name());
+        testStart = GetTickCount();
+        InterlockedIncrement(&testSerial);
+        InterlockedExchange(&testRunning, 1);
+    }
+    void OnTestEnd(const testing::TestInfo&) override { InterlockedExchange(&testRunning, 0); }
+};
+
+struct WatchdogInstaller {
+    WatchdogInstaller() { testing::UnitTest::GetInstance()->listeners().Append(new Watchdog); }
+} watchdogInstaller;
+
+}  // namespace
+}  // namespace e2e

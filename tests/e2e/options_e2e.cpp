@@ -61,7 +61,7 @@ std::string IniText(const PellioApp& app, const char* key)
 
 int TrackbarPos(HWND dialog)
 {
-    return (int)SendMessageA(GetDlgItem(dialog, IDC_OPT_VOLUME), TBM_GETPOS, 0, 0);
+    return (int)Send(GetDlgItem(dialog, IDC_OPT_VOLUME), TBM_GETPOS, 0, 0);
 }
 
 HWND FocusOf(HWND window)
@@ -223,8 +223,8 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
             for (int i = 0; i < 6; i++)
                 EXPECT_EQ(Checked(dialog, kBoxes[i].id), c.flags[i]) << kBoxes[i].key;
             HWND trackbar = GetDlgItem(dialog, IDC_OPT_VOLUME);
-            EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMIN, 0, 0), 1);
-            EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMAX, 0, 0), 255);
+            EXPECT_EQ(Send(trackbar, TBM_GETRANGEMIN, 0, 0), 1);
+            EXPECT_EQ(Send(trackbar, TBM_GETRANGEMAX, 0, 0), 255);
             EXPECT_EQ(TrackbarPos(dialog), c.shown);
             EXPECT_EQ(Text(GetDlgItem(dialog, IDC_OPT_SOUND)), "C:\\Звуки\\гонг.mp3");
             EXPECT_EQ(FocusOf(dialog), GetDlgItem(dialog, IDOK));
@@ -398,13 +398,13 @@ TEST(OptionsDialog, SoundPathAndPicker)
     HWND name = PickerNameBox(picker);
     ASSERT_TRUE(name);
     EXPECT_EQ(Text(name), "") << "the first picker of the run starts empty";
-    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)chosen.c_str());
+    SetText(name, chosen);
     ClickControl(picker, IDOK);
     ASSERT_TRUE(WaitClosed(picker, 5000));
     HWND edit = GetDlgItem(dialog, IDC_OPT_SOUND);
     EXPECT_EQ(Text(edit), chosen);
     // EM_GETSEL answers in its result too, which crosses processes.
-    LRESULT sel = SendMessageA(edit, EM_GETSEL, 0, 0);
+    LRESULT sel = Send(edit, EM_GETSEL, 0, 0);
     EXPECT_EQ(LOWORD(sel), 0);
     EXPECT_EQ(HIWORD(sel), chosen.size()) << "the whole text selected";
 
@@ -416,7 +416,7 @@ TEST(OptionsDialog, SoundPathAndPicker)
     EXPECT_NE(Text(name).find("gong.mp3"), std::string::npos) << Text(name);
     std::string tooLong = app.WinDir() + "\\" + std::string(128 - app.WinDir().size(), 'a') + ".mp3";
     ASSERT_GE(tooLong.size(), 128u);
-    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)tooLong.c_str());
+    SetText(name, tooLong);
     ClickControl(picker, IDOK);
     ASSERT_TRUE(WaitClosed(picker, 5000));
     EXPECT_EQ(Text(edit), chosen) << "the edit stays as it was";

@@ -122,7 +122,7 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
     RECT row = ListItemRect(app.List(), 0);
     ClickWindow(app.List(), (row.left + row.right) / 2, (row.top + row.bottom) / 2);
-    ASSERT_SOON_TRUE(SendMessageA(app.List(), LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0);
+    ASSERT_SOON_TRUE(Send(app.List(), LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0);
     PostMessageA(app.Main(), WM_COMMAND, IDM_TEST, 0);
     HWND test = WaitForAlert(app.Pid(), "Без номера");
     ASSERT_TRUE(test);
