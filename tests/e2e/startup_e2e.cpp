@@ -61,15 +61,14 @@ TEST(StartUp, OneCopyPerFolder)
 // on the bottom of the work area above its taskbar, so no case leans on it.)
 TEST(StartUp, WindowOffEveryMonitorComesBack)
 {
-    RECT work;
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    // The virtual desktop is 1280 pixels wide, its work area starts at (0, 0).
     struct {
         const char* name;
         int x, y;
         RECT placed;
     } cases[] = {
-        { "far right and above", 5000, -4000, { work.right - 600, work.top, work.right, work.top + 400 } },
-        { "far left", -3000, 200, { work.left, 200, work.left + 600, 600 } },
+        { "far right and above", 5000, -4000, { 680, 0, 1280, 400 } },
+        { "far left", -3000, 200, { 0, 200, 600, 600 } },
         { "partly off the left", -100, 50, { -100, 50, 500, 450 } },
     };
     for (const auto& c : cases) {
