@@ -1075,12 +1075,30 @@ HWND PellioApp::List() const { return GetDlgItem(mainWnd, 2001); }
 HWND PellioApp::StatusBar() const { return GetDlgItem(mainWnd, 2000); }
 HWND PellioApp::ToolBar() const { return GetDlgItem(mainWnd, 2003); }
 
+// The stacks of every thread of a Wine process, as winedbg prints them:
+// it lists every thread of every process, then attaches to this one alone
+// and prints each of its stacks.
+static std::string ThreadStacks(DWORD pid)
+{
+    char hex[16];
+    sprintf(hex, "%08lx", pid);
+    std::string commands = WorkRoot() + "/.stack-commands", out = WorkRoot() + "/.stacks";
+    std::string script = WorkRoot() + "/.stacks.sh";
+    WriteUnixFile(script, "w=\"$PELLIO_WINE64\"\n"
+                          "\"$w\" winedbg --command 'info thread' 2>/dev/null | awk -v p=" + std::string(hex) +
+                              " '/^[0-9a-f]/ { cur = $1 } /^\\t/ { if (cur == p) print \"bt 0x\" $1 }' > " +
+                              ShellQuote(commands) + "\n\"$w\" winedbg --file " + ShellQuote(ToWindowsPath(commands)) +
+                              " 0x" + hex + " > " + ShellQuote(out) + " 2>&1\n");
+    RunUnix("sh " + ShellQuote(script), 60000);
+    return ReadUnixFile(out);
+}
+
 testing::AssertionResult ExitProgram(PellioApp& app)
 {
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
     DWORD code = 99;
     if (!app.WaitExit(30000, &code))
-        return testing::AssertionFailure() << "the program did not exit";
+        return testing::AssertionFailure() << "the program did not exit; its threads:\n" << ThreadStacks(app.Pid());
     if (code != 0)
         return testing::AssertionFailure() << "the program exited with code " << code;
     return testing::AssertionSuccess();
@@ -1337,20 +1355,7 @@ void ReportHung(DWORD spentMs)
     for (HWND hWnd : TopWindows(0, "pellix")) {
         DWORD pid = 0;
         GetWindowThreadProcessId(hWnd, &pid);
-        // winedbg lists every thread of every process; the debugger then
-        // attaches to the program alone and prints each of its stacks.
-        char hex[16];
-        sprintf(hex, "%08lx", pid);
-        std::string commands = WorkRoot() + "/.hung-commands", out = WorkRoot() + "/.hung-threads";
-        std::string script = WorkRoot() + "/.hung-threads.sh";
-        WriteUnixFile(script, "w=\"$PELLIO_WINE64\"\n"
-                              "\"$w\" winedbg --command 'info thread' 2>/dev/null | awk -v p=" + std::string(hex) +
-                                  " '/^[0-9a-f]/ { cur = $1 } /^\\t/ { if (cur == p) print \"bt 0x\" $1 }' > " +
-                                  ShellQuote(commands) + "\n\"$w\" winedbg --file " +
-                                  ShellQuote(ToWindowsPath(commands)) + " 0x" + hex + " > " + ShellQuote(out) +
-                                  " 2>&1\n");
-        RunUnix("sh " + ShellQuote(script), 60000);
-        fprintf(stderr, "  threads of Pellio (pid %lu):\n%s\n", pid, ReadUnixFile(out).c_str());
+        fprintf(stderr, "  threads of Pellio (pid %lu):\n%s\n", pid, ThreadStacks(pid).c_str());
     }
     fflush(stderr);
     KillLeftovers();
