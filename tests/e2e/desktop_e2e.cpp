@@ -85,10 +85,19 @@ TEST(DesktopPanel, ClockAndCalendarOnAFakedAfternoon)
     ASSERT_TRUE(app.Start("2025-03-05 15:30:00"));
 
     // A tick at second 15 or 45 of 15:30 (the minute hand points down, where
-    // a second hand at 30 would cover it).
+    // a second hand at 30 would cover it). The status bar can show a tick
+    // whose picture has not reached the screen yet, so a shot counts once
+    // the second hand of its second is there: (152, 91) at 15 seconds,
+    // (43, 90) at 45, each reached up to the pixel before its end point.
     TickShot shot;
     ASSERT_TRUE(WaitTickShot(app, "desktop_panel", 60000, [](const TickShot& s) {
-        return s.Minute() != 30 || s.Second() == 15 || s.Second() == 45;
+        if (s.Minute() != 30)
+            return true;
+        if (s.Second() == 15)
+            return s.Panel(151, 91) == kRed && s.Panel(120, 91) == kRed;
+        if (s.Second() == 45)
+            return s.Panel(44, 90) == kRed && s.Panel(70, 91) == kRed;
+        return false;
     }, &shot));
     ASSERT_EQ(shot.clock.substr(0, 5), "15:30") << "the program started too late for this minute";
     ASSERT_EQ(shot.clock.substr(9), "05.03.2025");
@@ -106,15 +115,10 @@ TEST(DesktopPanel, ClockAndCalendarOnAFakedAfternoon)
     EXPECT_EQ(shot.Panel(127, 98), kBlack);
     EXPECT_EQ(shot.Panel(98, 42), kWhite);
     EXPECT_EQ(shot.Panel(98, 60), kWhite);
-    // The one-pixel second hand reaches the pixel before its end point:
-    // (152, 91) at 15 seconds, (43, 90) at 45.
+    // The one-pixel second hand is on one side only.
     if (shot.Second() == 15) {
-        EXPECT_EQ(shot.Panel(151, 91), kRed);
-        EXPECT_EQ(shot.Panel(120, 91), kRed);
         EXPECT_NE(shot.Panel(60, 91), kRed);
     } else {
-        EXPECT_EQ(shot.Panel(44, 90), kRed);
-        EXPECT_EQ(shot.Panel(70, 91), kRed);
         EXPECT_NE(shot.Panel(130, 91), kRed);
     }
 
