@@ -126,6 +126,10 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     EXPECT_TRUE(IsWindow(pos) && IsWindowVisible(pos));
 
     // Back over it: it follows again; the release stores its top-left corner.
+    // Two moves, as a hand makes many (on a loaded machine Wine once let the
+    // window miss the single move after the click on the desktop); whether
+    // it sees one or both, its corner ends at (x - 15, y - 15).
+    ASSERT_TRUE(MouseMove(x - 4, y - 4));
     ASSERT_TRUE(MouseMove(x - 5, y - 5));
     EXPECT_TRUE(WaitWindowAt(pos, x - 15, y - 15));
     ASSERT_TRUE(MouseUp());
