@@ -309,15 +309,26 @@ SendOutcome SendWithin(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UI
     return outcome;
 }
 
-std::string Text(HWND hWnd)
+// Sends a text message with the job's own text as lParam; NULL after a
+// failure for a send that did not return by its deadline.
+static PendingSend* RunTextSend(HWND hWnd, UINT message, WPARAM wParam, const wchar_t* text, const char* name)
 {
-    PendingSend* job = NewSend(hWnd, WM_GETTEXT, sizeof job->text / sizeof job->text[0], 0, SMTO_ABORTIFHUNG, 5000);
+    PendingSend* job = NewSend(hWnd, message, wParam, 0, SMTO_ABORTIFHUNG, 5000);
     job->textParam = true;
+    lstrcpynW(job->text, text, sizeof job->text / sizeof job->text[0]);
     if (!RunSend(job)) {
         Release(job);
-        ADD_FAILURE() << "WM_GETTEXT to window " << (void*)hWnd << " did not return by its deadline";
-        return "";
+        ADD_FAILURE() << name << " to window " << (void*)hWnd << " did not return by its deadline";
+        return NULL;
     }
+    return job;
+}
+
+std::string Text(HWND hWnd)
+{
+    PendingSend* job = RunTextSend(hWnd, WM_GETTEXT, sizeof job->text / sizeof job->text[0], L"", "WM_GETTEXT");
+    if (!job)
+        return "";
     job->text[4095] = 0;
     std::string text = job->answered ? FromUnicode(job->text) : "";
     Release(job);
@@ -326,15 +337,9 @@ std::string Text(HWND hWnd)
 
 bool SetText(HWND hWnd, const std::string& text)
 {
-    std::wstring wide = ToUnicode(text);
-    PendingSend* job = NewSend(hWnd, WM_SETTEXT, 0, 0, SMTO_ABORTIFHUNG, 5000);
-    job->textParam = true;
-    lstrcpynW(job->text, wide.c_str(), sizeof job->text / sizeof job->text[0]);
-    if (!RunSend(job)) {
-        Release(job);
-        ADD_FAILURE() << "WM_SETTEXT to window " << (void*)hWnd << " did not return by its deadline";
+    PendingSend* job = RunTextSend(hWnd, WM_SETTEXT, 0, ToUnicode(text).c_str(), "WM_SETTEXT");
+    if (!job)
         return false;
-    }
     bool set = job->answered && job->result;
     Release(job);
     return set;
@@ -558,13 +563,9 @@ HWND FindPositioning(DWORD pid)
 
 HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    do {
-        if (HWND w = FindPositioning(pid))
-            return w;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return NULL;
+    HWND found = NULL;
+    Eventually([&] { return (found = FindPositioning(pid)) != NULL; }, timeoutMs);
+    return found;
 }
 
 HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
@@ -1322,12 +1323,9 @@ void ExpectTemplateItems(const DialogTemplate& t, const TemplateControl* control
     }
 }
 
-}  // namespace e2e
-
 // A test that hangs is named while it hangs: the watchdog reports it with
 // the program's windows and threads, then ends the programs it waits for,
 // so that the test fails where it stood and the run goes on.
-namespace e2e {
 namespace {
 
 // Longer than any test takes on a loaded machine; PELLIO_E2E_HUNG_S sets
@@ -1347,8 +1345,7 @@ void ReportHung(DWORD spentMs)
         GetWindowThreadProcessId(hWnd, &pid);
         char title[128] = "";
         GetWindowTextA(hWnd, title, sizeof title);
-        DWORD_PTR ignored;
-        SendOutcome outcome = SendWithin(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        SendOutcome outcome = SendWithin(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, NULL);
         fprintf(stderr, "  window %p pid %lu class '%s' title '%s': %s\n", (void*)hWnd, pid, ClassOf(hWnd).c_str(),
                 title, outcome == SendAnswered ? "answers" : "does not answer");
     }
