@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Pellio and every test (native and Windows) and runs them all:
 # native tests directly, Windows tests under Wine on a private Xvfb display.
-set -euo pipefail
+set -eEuo pipefail
+# A step that stops the run names itself on both streams.
+trap 'echo "scripts/test.sh: line $LINENO: \"$BASH_COMMAND\" failed"; echo "scripts/test.sh: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELLIO_BUILD_DIR:-$here/build}
 jobs=$(nproc)
