@@ -5,6 +5,7 @@
 #include "fmod.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -357,18 +358,19 @@ TEST_F(Fmod, FinishedSoundsAreReleased)
     };
     EXPECT_TRUE(waitReleased({sample}));
 
-    // Memory committed to the process alone (the C heap lives there).
-    auto privateBytes = [] {
-        double total = 0;
-        MEMORY_BASIC_INFORMATION info;
-        for (BYTE* at = nullptr; VirtualQuery(at, &info, sizeof info) == sizeof info;
-             at = static_cast<BYTE*>(info.BaseAddress) + info.RegionSize) {
-            if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += double(info.RegionSize);
-            if (static_cast<BYTE*>(info.BaseAddress) + info.RegionSize < at) break;
-        }
-        return total;
+    // Bytes in use on the C heap, which holds every sound's data (the library
+    // and this test share msvcrt). The process's committed pages would not
+    // do: the stacks of Wine's sound threads come and go by megabytes.
+    auto heapBytes = [] {
+        double used = 0;
+        _HEAPINFO entry = {};
+        while (_heapwalk(&entry) == _HEAPOK)
+            if (entry._useflag == _USEDENTRY) used += double(entry._size);
+        return used;
     };
-    // Each wave: 16 one-second sounds, 2.8 MB of decoded sound and channel
+    // One tone660.mp3 decoded: 1 s, mono, 44.1 kHz, 16 bits.
+    const double kOneSound = 44100 * 2;
+    // Each wave: 16 one-second sounds, their decoded data and the channels'
     // copies. Reused channels show that the streams were closed (there are 32).
     const int kWaves = 6, kPerWave = 16;
     double bytesAfterFirst = 0;
@@ -381,12 +383,15 @@ TEST_F(Fmod, FinishedSoundsAreReleased)
             ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, s, nullptr, FALSE), 0) << wave << " " << i;
             samples.push_back(s);
         }
+        // The measure sees the sounds: at least the last four started are
+        // still playing, their data held.
+        if (wave == 1) EXPECT_GE(heapBytes() - bytesAfterFirst, 4 * kOneSound);
         ASSERT_TRUE(waitReleased(samples)) << wave;
-        if (wave == 0) bytesAfterFirst = privateBytes();
+        if (wave == 0) bytesAfterFirst = heapBytes();
     }
-    double growth = privateBytes() - bytesAfterFirst;
-    printf("after %d more waves: private committed bytes %.0f%+.0f\n", kWaves - 1, bytesAfterFirst, growth);
-    EXPECT_LT(growth, 2.0 * 1024 * 1024);
+    double growth = heapBytes() - bytesAfterFirst;
+    printf("after %d more waves: C heap bytes in use %.0f%+.0f\n", kWaves - 1, bytesAfterFirst, growth);
+    EXPECT_LT(growth, kOneSound);
 }
 
 // playMp3: nothing at all while sounds are off; the first playback sets up
