@@ -16,8 +16,12 @@ pellio_say_both() {
   printf '%s\n' "$@"
   printf '%s\n' "$@" >&2
 }
+# With the free space where the prefix goes: a prefix that failed is gone by
+# then, so of the nearest folder that is there.
 pellio_setup_failed() {
-  pellio_say_both "Wine set-up failed: $*" "$(df -h "${WINEPREFIX:-.}" 2>/dev/null || true)"
+  local at=${WINEPREFIX:-.}
+  while [ ! -e "$at" ] && [ "$at" != "$(dirname "$at")" ]; do at=$(dirname "$at"); done
+  pellio_say_both "Wine set-up failed: $*" "$(df -h "$at" 2>/dev/null || true)"
   return 1
 }
 

@@ -175,7 +175,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     HWND list = app.List();
     RECT row = ListItemRect(list, 0);
     ASSERT_TRUE(ClickWindow(list, row.left + 120, (row.top + row.bottom) / 2));
-    ASSERT_SOON_EQ(Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 0);
+    ASSERT_SOON_EQ(SelectedRow(list), 0);
     PostMessageA(app.Main(), WM_COMMAND, IDM_TEST, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3));
     HWND tested = NULL;

@@ -41,11 +41,6 @@ void ClickRowBox(HWND list, int row)
     ClickWindow(list, rc.left + 10, (rc.top + rc.bottom) / 2);
 }
 
-int SelectedRow(HWND list)
-{
-    return (int)Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
-}
-
 // Exit waits for open alerts, so they are closed first.
 void ExitApp(PellioApp& app)
 {

@@ -426,6 +426,8 @@ static LRESULT SendWithStruct(HWND hWnd, UINT message, WPARAM wParam, T& data)
 
 int ListRowCount(HWND list) { return (int)Send(list, LVM_GETITEMCOUNT, 0, 0); }
 
+int SelectedRow(HWND list) { return (int)Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
+
 // Reads a Unicode text of textSize characters that a message has put into
 // the remote buffer at offset.
 static std::string RemoteText(const RemoteBuffer& remote, size_t offset, size_t textSize)

@@ -130,6 +130,7 @@ LRESULT Send(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Reading controls of another process. A message that gets no answer
 // fails the test.
 int ListRowCount(HWND list);
+int SelectedRow(HWND list);                    // the first selected row, -1 for none
 std::string ListCell(HWND list, int row, int column);
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns = 5);
 LPARAM ListItemData(HWND list, int row);

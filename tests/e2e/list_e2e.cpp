@@ -130,7 +130,7 @@ TEST(ReminderList, ShowsEveryReminderInFileOrder)
     // The letter in " c " is the Latin one.
     EXPECT_EQ(rows[0][2].substr(strlen("Еженедельно, Пн, Ср"), 3), std::string(" \x63 "));
     // No row is selected after the rebuild.
-    EXPECT_EQ(Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+    EXPECT_EQ(SelectedRow(list), -1);
     // Nothing is sorted at start.
     EXPECT_EQ(SortMarks(ListHeader(list)), std::vector<bool>(5, false));
     ASSERT_TRUE(ExitProgram(app));
@@ -205,7 +205,7 @@ TEST(ReminderList, HeaderClickSortsAndMovesTheMark)
     ASSERT_EQ(order.size(), 6u);
     EXPECT_EQ(order[4], 1);
     EXPECT_EQ(order[5], 4);
-    EXPECT_EQ(Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), -1);
+    EXPECT_EQ(SelectedRow(list), -1);
     Screenshot("list-sorted-by-file");
     ASSERT_TRUE(ExitProgram(app));
 }
@@ -258,11 +258,6 @@ TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
 }
 
 namespace {
-
-int SelectedRow(HWND list)
-{
-    return (int)Send(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
-}
 
 struct Selection {
     HWND list;
