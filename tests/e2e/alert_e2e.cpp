@@ -21,13 +21,6 @@ std::string IniValue(PellioApp& app, const char* key)
     return value;
 }
 
-void ClickCentre(HWND hWnd)
-{
-    RECT rc;
-    GetClientRect(hWnd, &rc);
-    ClickWindow(hWnd, rc.right / 2, rc.bottom / 2);
-}
-
 // Picks a snooze item the way a user can with the keyboard: a click into
 // the box's edit field, then the down arrow from the preselected item.
 void ChooseSnooze(HWND alert, int steps)
@@ -141,7 +134,7 @@ TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
     EXPECT_EQ(Selection(alert), 0);
 
     // The right button on the text opens no menu.
-    ClickCentre(GetDlgItem(alert, IDC_ALERT_TEXT));
+    ClickControl(alert, IDC_ALERT_TEXT);
     HWND text = GetDlgItem(alert, IDC_ALERT_TEXT);
     RECT rc;
     GetClientRect(text, &rc);
@@ -150,7 +143,7 @@ TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
     Screenshot("alert-look");
 
     // "OK" with the empty item changes nothing and closes the alert.
-    ClickCentre(GetDlgItem(alert, IDOK));
+    ClickControl(alert, IDOK);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(IniValue(app, "MsgX"), "300");
@@ -190,7 +183,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     ChooseSnooze(tested, 3);
     ASSERT_SOON_EQ(Selection(tested), 3);
     std::string before = ProgramTime(app.StatusBar());
-    ClickCentre(GetDlgItem(tested, IDOK));
+    ClickControl(tested, IDOK);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2));
     std::string after = ProgramTime(app.StatusBar());
     std::string saved = app.ReadFile("pellix.xml");
@@ -217,7 +210,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
     EXPECT_TRUE(ListChecked(list, 1));
     ChooseSnooze(off, 17);
     ASSERT_SOON_EQ(Selection(off), 17);
-    ClickCentre(GetDlgItem(off, IDOK));
+    ClickControl(off, IDOK);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 1));
     saved = app.ReadFile("pellix.xml");
     EXPECT_NE(saved.find("id=\"12\" active=\"0\""), std::string::npos) << saved;
@@ -225,7 +218,7 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
 
     // Esc on the other alert of that reminder (no longer covered) drops the
     // pending repeat.
-    ClickCentre(GetDlgItem(due, IDC_ALERT_TEXT));
+    ClickControl(due, IDC_ALERT_TEXT);
     ASSERT_TRUE(Keys("Escape"));
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     saved = app.ReadFile("pellix.xml");

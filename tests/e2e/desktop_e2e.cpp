@@ -1,7 +1,7 @@
 // The clock and calendar the running program draws onto the desktop, read
 // from screenshots on a faked clock, and the positioning window driven with
 // the real mouse.
-#include "alert_helpers.h"
+#include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // A reminders file that cannot be written, on the running program: the user
 // is told once until a save succeeds, every later save tries again, and the
 // box of a save made by a tick leaves the ticks running.
-#include "alert_helpers.h"
+#include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
 #include <set>

@@ -1,0 +1,218 @@
+// The program's life: a run of Pellio.exe started in its own folder, made
+// ready, asked to exit, ended. The one place that knows the program's main
+// window: its class and its children.
+#include "program.h"
+#include "controls.h"
+#include "internal.h"
+#include "wait.h"
+#include "resource.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace e2e {
+
+static const char kExeName[] = "Pellio.exe";
+static const char kMainClass[] = "pellix";
+
+std::string BuiltProgram() { return ProgramDir() + "/" + kExeName; }
+
+PellioApp::PellioApp(const std::string& name)
+{
+    dir = WorkRoot() + "/" + name;
+    std::string bin = ProgramDir();
+    RunUnix("rm -rf " + ShellQuote(dir) + " && mkdir -p " + ShellQuote(dir) + " && for f in " + std::string(kExeName) + " fmod.dll rem.mp3; do "
+            "[ -f " + ShellQuote(bin) + "/$f ] && cp " + ShellQuote(bin) + "/$f " + ShellQuote(dir) + "/; done; true");
+}
+
+PellioApp::~PellioApp()
+{
+    if (Running())
+        Kill();
+    if (process)
+        CloseHandle(process);
+}
+
+void PellioApp::WriteFile(const std::string& file, const std::string& bytes) const { WriteUnixFile(Path(file), bytes); }
+
+std::string PellioApp::ReadFile(const std::string& file) const { return ReadUnixFile(Path(file)); }
+
+bool PellioApp::FileExists(const std::string& file) const { return UnixFileExists(Path(file)); }
+
+// Waits for a process on the test's own clock, like every wait across
+// processes here.
+static bool Ended(HANDLE process, DWORD timeoutMs)
+{
+    return Eventually([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
+}
+
+std::vector<DWORD> ProgramProcesses()
+{
+    std::vector<DWORD> pids;
+    for (HWND hWnd : TopWindows(0, kMainClass)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        pids.push_back(pid);
+    }
+    return pids;
+}
+
+void KillLeftovers()
+{
+    for (DWORD pid : ProgramProcesses()) {
+        HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        if (h) {
+            TerminateProcess(h, 1);
+            Ended(h, 5000);
+            CloseHandle(h);
+        }
+    }
+}
+
+bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
+{
+    KillLeftovers();
+    return Launch(fakeTime, home, waitReady);
+}
+
+bool PellioApp::StartBeside() { return Launch("", "", true); }
+
+int RunCopy(const std::string& dir, DWORD timeoutMs)
+{
+    return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" " + kExeName + " >/dev/null 2>&1", timeoutMs);
+}
+
+static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        for (HWND hWnd : TopWindows(0, kMainClass))
+            if (std::find(before.begin(), before.end(), hWnd) == before.end())
+                return hWnd;
+        if (GetTickCount() - start > timeoutMs)
+            return NULL;
+        Sleep(50);
+    }
+}
+
+bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, bool waitReady)
+{
+    std::vector<HWND> before = TopWindows(0, kMainClass);
+    std::string env = "env";
+    std::string lang = EnvOr("PELLIO_APP_LANG", "");
+    if (!lang.empty())
+        env += " LANG=" + ShellQuote(lang) + " LC_ALL=" + ShellQuote(lang);
+    if (!home.empty())
+        env += " HOME=" + ShellQuote(home);
+    std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
+    std::string exe = ShellQuote(dir + "/" + kExeName);
+    std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " " + launcher + "\"$PELLIO_WINE64\" " + exe +
+                      "; echo $? > .exitcode; } >/dev/null 2>&1 &";
+    DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
+    if (RunUnix(cmd) != 0)
+        return false;
+    // A loaded machine can take a while to start a Wine process.
+    mainWnd = WaitForNewMainWindow(before, 60000);
+    if (!mainWnd) {
+        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
+        return false;
+    }
+    GetWindowThreadProcessId(mainWnd, &pid);
+    process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+    if (!waitReady)
+        return process != NULL;
+    return process != NULL && WaitReady();
+}
+
+bool PellioApp::WaitReady()
+{
+    // The window exists from the start of its creation; the program is ready
+    // once its thread runs the message loop and so answers a sent message.
+    // (Creation itself answers sent messages while it talks to the shell
+    // about the tray icon, before the children exist.)
+    const DWORD deadlineMs = 30000;
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD spent = GetTickCount() - start;
+        if (spent > deadlineMs) {
+            ADD_FAILURE() << "the main window " << (void*)mainWnd << " did not get ready in " << deadlineMs / 1000
+                          << " s";
+            return false;
+        }
+        if (!IsWindow(mainWnd)) {
+            ADD_FAILURE() << "the main window " << (void*)mainWnd << " went away during the start";
+            return false;
+        }
+        if (GetDlgItem(mainWnd, IDC_LIST) && GetDlgItem(mainWnd, IDC_STATUSBAR)) {
+            switch (SendWithin(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, deadlineMs - spent, NULL)) {
+            case SendAnswered:
+                return true;
+            case SendNoAnswer:
+                break;
+            case SendStuck:
+                ADD_FAILURE() << "a message to the main window " << (void*)mainWnd
+                              << " did not return by its deadline";
+                return false;
+            }
+        }
+        Sleep(50);
+    }
+}
+
+bool PellioApp::Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+bool PellioApp::WaitExit(DWORD timeoutMs, DWORD* exitCode)
+{
+    if (!process || !Ended(process, timeoutMs))
+        return false;
+    if (!GetExitCodeProcess(process, exitCode)) {
+        ADD_FAILURE() << "the exit code of process " << pid << " could not be read (error " << GetLastError() << ")";
+        *exitCode = 99;
+    }
+    return true;
+}
+
+void PellioApp::Kill()
+{
+    if (process) {
+        TerminateProcess(process, 1);
+        Ended(process, 5000);
+    }
+}
+
+HWND PellioApp::List() const { return GetDlgItem(mainWnd, IDC_LIST); }
+
+HWND PellioApp::StatusBar() const { return GetDlgItem(mainWnd, IDC_STATUSBAR); }
+
+HWND PellioApp::ToolBar() const { return GetDlgItem(mainWnd, IDC_TOOLBAR); }
+
+// The stacks of every thread of a Wine process, as winedbg prints them:
+// it lists every thread of every process, then attaches to this one alone
+// and prints each of its stacks.
+std::string ThreadStacks(DWORD pid)
+{
+    char hex[16];
+    sprintf(hex, "%08lx", pid);
+    std::string commands = WorkRoot() + "/.stack-commands", out = WorkRoot() + "/.stacks";
+    std::string script = WorkRoot() + "/.stacks.sh";
+    WriteUnixFile(script, "w=\"$PELLIO_WINE64\"\n"
+                          "\"$w\" winedbg --command 'info thread' 2>/dev/null | awk -v p=" + std::string(hex) +
+                              " '/^[0-9a-f]/ { cur = $1 } /^\\t/ { if (cur == p) print \"bt 0x\" $1 }' > " +
+                              ShellQuote(commands) + "\n\"$w\" winedbg --file " + ShellQuote(ToWindowsPath(commands)) +
+                              " 0x" + hex + " > " + ShellQuote(out) + " 2>&1\n");
+    RunUnix("sh " + ShellQuote(script), 60000);
+    return ReadUnixFile(out);
+}
+
+testing::AssertionResult ExitProgram(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    DWORD code = 99;
+    if (!app.WaitExit(30000, &code))
+        return testing::AssertionFailure() << "the program did not exit; its threads:\n" << ThreadStacks(app.Pid());
+    if (code != 0)
+        return testing::AssertionFailure() << "the program exited with code " << code;
+    return testing::AssertionSuccess();
+}
+
+}  // namespace e2e

@@ -1,0 +1,36 @@
+// The bridge to the Unix side: Unix programs run from the tests, the
+// folders of the build, and files read and written by their Unix paths.
+#ifndef PELLIO_E2E_UNIX_H
+#define PELLIO_E2E_UNIX_H
+
+#include <windows.h>
+#include <string>
+
+namespace e2e {
+
+// Runs a Unix shell command line (sh -c) and waits for it; returns its exit
+// status, or -1 on a time-out.
+int RunUnix(const std::string& command, DWORD timeoutMs = 30000);
+std::string ShellQuote(const std::string& text);
+
+// The folder of the built program (Pellio.exe, fmod.dll, rem.mp3) and the
+// folder where tests keep their runs, as Unix paths.
+std::string ProgramDir();
+std::string WorkRoot();
+std::string ToWindowsPath(const std::string& unixPath);
+// The Windows path of a program built beside the test program.
+std::string BesideTest(const std::string& name);
+
+// Files
+std::string ReadUnixFile(const std::string& path);
+void WriteUnixFile(const std::string& path, const std::string& bytes);
+// A file's last write time in 100 ns steps since 1601 (FILETIME); 0 when the
+// file is missing.
+unsigned long long FileWriteTime(const std::string& path);
+bool SetFileWriteTime(const std::string& path, unsigned long long time);
+// How often part occurs in text.
+size_t CountOf(const std::string& text, const std::string& part);
+
+}  // namespace e2e
+
+#endif
