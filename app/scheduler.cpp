@@ -99,27 +99,29 @@ void markToday(int index)
     }
 }
 
-// The due tests of one tick. Minutes that began since the previous reading
-// and before this one's minute are caught up first, in order, each with its
-// own date; then every reminder gets the full test against this reading.
+// The due tests of one tick. The minutes that began since the previous
+// reading and before this one's minute (a late tick's, or those of a gap
+// while the computer slept) are caught up first, each reminder once, in the
+// order its minutes came, with their own dates; then every reminder gets the
+// full test against this reading.
 static void TestReminders(const TickClock& reading)
 {
     long long now = localSeconds(reading);
-    MinuteSpan span = minutesToTest(hasReading ? lastReading : now - 1, now);
+    MinuteSpan span = minutesToTest(hasReading ? lastReading : now - 1, now, reading.state);
     lastReading = now;
     hasReading = true;
 
     long long current = minuteOf(now);
+    // A span that is not empty ends with this reading's minute.
+    MinuteSpan missed = { span.first, span.count > 0 ? span.count - 1 : 0 };
     std::vector<char> fired(rems.size(), 0);
-    for (long long m = span.first; m < span.first + span.count && m < current; m++) {
-        TickClock missed = minuteClock(m, reading.state);
-        for (size_t i = 0; i < rems.size(); i++) {
-            if (!minuteDue(rems[i], missed))
-                continue;
-            RunDueActions(i, false);
-            if (i < fired.size())
-                fired[i] = 1;
-        }
+    for (const MinuteDue& due : dueInMinutes(rems, missed, reading.state)) {
+        // An earlier alert's nested loop (an error box) may have changed the list.
+        if (due.index >= rems.size() || !minuteDue(rems[due.index], minuteClock(due.minute, reading.state)))
+            continue;
+        RunDueActions(due.index, false);
+        if (due.index < fired.size())
+            fired[due.index] = 1;
     }
 
     TickClock clock = reading;

@@ -1,5 +1,10 @@
 #include "tickspan.h"
 
+#include <algorithm>
+
+// The program phase of the closing run, as the application's State holds it.
+static const int kClosing = 3;
+
 // Division and remainder rounded down, so that readings before 1970 fall
 // into the right minute and day.
 static long long floorDiv(long long a, long long b)
@@ -60,14 +65,60 @@ TickClock minuteClock(long long minute, int state)
                          state);
 }
 
-MinuteSpan minutesToTest(long long previous, long long now)
+MinuteSpan minutesToTest(long long previous, long long now, int state)
 {
     if (now < previous)
         previous = now - 1;
     long long current = minuteOf(now);
-    if (now - previous > kCatchUpSeconds)
+    if (now - previous > kCatchUpSeconds && state == kClosing)
         return MinuteSpan{ current, 1 };
     // Minute m begins at m * 60: those with previous < m * 60 <= now.
-    long long first = minuteOf(previous) + 1;
+    long long first = std::max(minuteOf(previous) + 1, current - kGapMinutes + 1);
     return MinuteSpan{ first, current - first + 1 };
+}
+
+// The minute of the day that a time's first five characters give as HH:MM;
+// -1 for the special times and any other text, which never match a minute.
+static int minuteOfDay(const char* time)
+{
+    for (int i = 0; i < 5; i++) {
+        bool fits = i == 2 ? time[i] == ':' : time[i] >= '0' && time[i] <= '9';
+        if (!fits)
+            return -1;
+    }
+    int hour = (time[0] - '0') * 10 + (time[1] - '0');
+    int minute = (time[3] - '0') * 10 + (time[4] - '0');
+    return hour < 24 && minute < 60 ? hour * 60 + minute : -1;
+}
+
+// The first minute of the span in which the reminder is due, trying only
+// the minutes of its HH:MM, one a day.
+static bool firstDueMinute(const REMIND& r, const MinuteSpan& span, int state, long long& minute)
+{
+    int ofDay = minuteOfDay(r.time);
+    if (ofDay < 0)
+        return false;
+    long long last = span.first + span.count - 1;
+    for (long long m = span.first + floorMod(ofDay - span.first, 1440); m <= last; m += 1440) {
+        if (minuteDue(r, minuteClock(m, state))) {
+            minute = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<MinuteDue> dueInMinutes(const std::vector<REMIND>& list, const MinuteSpan& span, int state)
+{
+    std::vector<MinuteDue> due;
+    if (span.count <= 0)
+        return due;
+    for (size_t i = 0; i < list.size(); i++) {
+        long long minute;
+        if (list[i].active && firstDueMinute(list[i], span, state, minute))
+            due.push_back(MinuteDue{ minute, i });
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const MinuteDue& a, const MinuteDue& b) { return a.minute < b.minute; });
+    return due;
 }

@@ -1,9 +1,11 @@
 // The cost of one tick's reminder work: the due test of every reminder and
 // the today marks of a real list, with 100, 1,000 and 10,000 active reminders;
-// and at 1,000 reminders the desktop panel's step beside them.
+// the first tick after a day asleep, which tests the day's minutes too; and
+// at 1,000 reminders the desktop panel's step beside them.
 #include "pellio.h"
 #include "VListView.h"
 #include "due.h"
+#include "tickspan.h"
 #include "bench_clock.h"
 #include <commctrl.h>
 #include <algorithm>
@@ -109,6 +111,38 @@ static void BenchPanel()
     fflush(stdout);
 }
 
+// The first tick after a day asleep, at 08:30:17: the reminders due in the
+// day's minutes before 08:30 are found, then every reminder gets the due
+// test of the tick's own reading. Nothing is opened.
+static void BenchGapTick()
+{
+    printf("\nreminders  tick after a day asleep ms (median)  of it: the day's minutes  due in the day\n");
+    const int counts[3] = { 100, 1000, 10000 };
+    for (int count : counts) {
+        FillReminders(count);
+        TickClock clock = makeTickClock(2024, 3, 4, 1, 8, 30, 17, Running);
+        long long now = localSeconds(clock);
+        MinuteSpan day = minutesToTest(now - 86400, now, Running);
+        MinuteSpan missed = { day.first, day.count - 1 };   // the tick's own minute is the due test's
+        std::vector<double> times, scans;
+        size_t dueInDay = 0;
+        int due = 0;
+        for (int run = 0; run < 15; run++) {
+            double start = Now();
+            dueInDay = dueInMinutes(rems, missed, Running).size();
+            double mid = Now();
+            for (size_t i = 0; i < rems.size(); i++)
+                if (rems[i].active && dueTest(rems[i], clock).due)
+                    due++;
+            times.push_back(Now() - start);
+            scans.push_back(mid - start);
+        }
+        printf("%9d  %34.3f  %22.3f  %14d%s\n", count, Median(times), Median(scans), (int)dueInDay,
+               due ? "  (some were due at 08:30:17)" : "");
+        fflush(stdout);
+    }
+}
+
 int main()
 {
     hInst = GetModuleHandleA(NULL);
@@ -167,5 +201,6 @@ int main()
                due ? "  (some were due)" : "");
         fflush(stdout);
     }
+    BenchGapTick();
     ExitProcess(0);
 }

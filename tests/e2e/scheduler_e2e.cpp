@@ -245,3 +245,53 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     ASSERT_TRUE(ExitProgram(app));
 }
+
+TEST(Scheduler, WhatFellDueWhileTheComputerSleptOpensOnceWhenItWakes)
+{
+    // Asleep from about 08:50 on Monday; the clock jumps on at the wake,
+    // by more than the five minutes that late ticks catch up.
+    struct Case {
+        const char* name;
+        const char* wake;
+        const char* wakeDate;   // as the status bar shows it
+        std::multiset<std::string> alerts;
+    } cases[] = {
+        { "woken at 09:03", "2024-03-04 09:03:00", "04.03.2024", { "five to nine", "nine", "snoozed" } },
+        { "woken at 09:03 three days later", "2024-03-07 09:03:00", "07.03.2024",
+          { "five to nine", "nine", "snoozed" } },
+        { "woken at 08:58", "2024-03-04 08:58:00", "04.03.2024", { "five to nine", "snoozed" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("scheduler_wake");
+        app.WriteFile("pellix.ini", AlertIni());
+        app.WriteFile("pellix.xml", RemsFile({
+            Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+            Rem(2, true, "08:55", "Ежедневно", "", "2024-03-01", "five to nine"),
+            // Snoozed before the sleep to 08:56.
+            Rem(3, true, "07:00", "Ежедневно", "", "2024-03-01", "snoozed", "", "2024-03-04", "08:56:00"),
+        }));
+        ASSERT_TRUE(app.StartOnJumpingClock("2024-03-04 08:50:00"));
+        ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:50:00"));
+        EXPECT_TRUE(Alerts(app.Pid()).empty());
+
+        app.MoveClock(c.wake);
+        // A tick opens its alerts before it writes its clock.
+        ASSERT_TRUE(Eventually([&] { return StatusText(app.StatusBar()).find(c.wakeDate) != std::string::npos; }))
+            << StatusText(app.StatusBar());
+        ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), std::string(c.wake + 11)));
+        auto texts = [&] {
+            std::multiset<std::string> seen;
+            for (HWND hWnd : Alerts(app.Pid()))
+                seen.insert(AlertText(hWnd));
+            return seen;
+        };
+        EXPECT_EQ(texts(), c.alerts);
+        // Once: the ticks after the wake open nothing more.
+        EXPECT_TRUE(Throughout([&] { return texts() == c.alerts; }, 2000));
+        EXPECT_EQ(CountOf(app.ReadFile("pellix.xml"), "repeat_date=\"\" repeat_time=\"\""), 3u);
+        CloseAlerts(app.Pid());
+        ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+        ASSERT_TRUE(ExitProgram(app));
+    }
+}

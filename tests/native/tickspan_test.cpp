@@ -1,5 +1,6 @@
 // Which minutes a tick tests after the previous reading: late, skipped and
-// doubled readings, long gaps, a clock set back, midnight and month ends.
+// doubled readings, long gaps, a clock set back, midnight and month ends;
+// and which reminders fall due in the minutes of a gap.
 #include "tickspan.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::string minuteText(const TickClock& c)
 
 std::vector<std::string> testedMinutes(const Reading& previous, const Reading& now)
 {
-    MinuteSpan span = minutesToTest(secondsOf(previous), secondsOf(now));
+    MinuteSpan span = minutesToTest(secondsOf(previous), secondsOf(now), kRunning);
     std::vector<std::string> minutes;
     for (long long i = 0; i < span.count && i < 100; ++i)
         minutes.push_back(minuteText(minuteClock(span.first + i, kRunning)));
@@ -58,9 +59,8 @@ TEST(TickSpanTest, MinutesTestedAfterThePreviousReading)
         { "gap of exactly five minutes", { 2024, 3, 4, 8, 55, 0 }, { 2024, 3, 4, 9, 0, 0 },
           { "2024-03-04 08:56", "2024-03-04 08:57", "2024-03-04 08:58", "2024-03-04 08:59", "2024-03-04 09:00" } },
         { "gap a second over five minutes", { 2024, 3, 4, 8, 54, 59 }, { 2024, 3, 4, 9, 0, 0 },
-          { "2024-03-04 09:00" } },
-        { "an hour asleep", { 2024, 3, 4, 8, 0, 10 }, { 2024, 3, 4, 9, 0, 40 }, { "2024-03-04 09:00" } },
-        { "clock moved a day forward", { 2024, 3, 4, 9, 0, 10 }, { 2024, 3, 5, 9, 0, 20 }, { "2024-03-05 09:00" } },
+          { "2024-03-04 08:55", "2024-03-04 08:56", "2024-03-04 08:57", "2024-03-04 08:58", "2024-03-04 08:59",
+            "2024-03-04 09:00" } },
         { "midnight on second 0", { 2024, 12, 31, 23, 59, 59 }, { 2025, 1, 1, 0, 0, 0 }, { "2025-01-01 00:00" } },
         { "midnight passed by a late tick", { 2024, 12, 31, 23, 59, 58 }, { 2025, 1, 1, 0, 0, 1 },
           { "2025-01-01 00:00" } },
@@ -79,6 +79,38 @@ TEST(TickSpanTest, MinutesTestedAfterThePreviousReading)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(testedMinutes(c.previous, c.now), c.minutes);
+    }
+}
+
+TEST(TickSpanTest, LongGapsSpanTheirLastDayAndTheClosingRunItsOwnMinute)
+{
+    struct Case {
+        const char* name;
+        Reading previous, now;
+        int state;
+        const char* first;
+        const char* last;
+        long long count;
+    } cases[] = {
+        { "an hour asleep", { 2024, 3, 4, 8, 0, 10 }, { 2024, 3, 4, 9, 0, 40 }, kRunning, "2024-03-04 08:01",
+          "2024-03-04 09:00", 60 },
+        { "clock moved a day forward", { 2024, 3, 4, 9, 0, 10 }, { 2024, 3, 5, 9, 0, 20 }, kRunning,
+          "2024-03-04 09:01", "2024-03-05 09:00", 1440 },
+        { "two days", { 2024, 3, 3, 9, 0, 0 }, { 2024, 3, 5, 9, 0, 1 }, kRunning, "2024-03-04 09:01",
+          "2024-03-05 09:00", 1440 },
+        { "thirty days over 29 February", { 2024, 2, 3, 9, 0, 0 }, { 2024, 3, 4, 9, 3, 30 }, kRunning,
+          "2024-03-03 09:04", "2024-03-04 09:03", 1440 },
+        { "closing run after an hour", { 2024, 3, 4, 8, 0, 10 }, { 2024, 3, 4, 9, 0, 40 }, kClosing,
+          "2024-03-04 09:00", "2024-03-04 09:00", 1 },
+        { "closing run after three minutes", { 2024, 3, 4, 8, 58, 30 }, { 2024, 3, 4, 9, 1, 10 }, kClosing,
+          "2024-03-04 08:59", "2024-03-04 09:01", 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinuteSpan span = minutesToTest(secondsOf(c.previous), secondsOf(c.now), c.state);
+        EXPECT_EQ(span.count, c.count);
+        EXPECT_EQ(minuteText(minuteClock(span.first, kRunning)), c.first);
+        EXPECT_EQ(minuteText(minuteClock(span.first + span.count - 1, kRunning)), c.last);
     }
 }
 
@@ -224,6 +256,114 @@ TEST(TickSpanTest, TheTicksOwnMinuteCountsWhenItBeganSinceThePreviousReading)
     strcpy(snoozed.repeat_time, "09:00:05");
     late.minuteBegan = false;
     EXPECT_TRUE(dueTest(snoozed, late).byRepeat);
+}
+
+TEST(TickSpanTest, EachReminderDueInAGapFiresOnceForItsFirstMinute)
+{
+    // Days of the week: 2024-02-27 Tu, 2024-02-29 Th, 2024-03-01 Fr,
+    // 2024-03-02 Sa, 2024-03-03 Su, 2024-03-04 Mo, 2024-03-05 Tu.
+    struct Rem {
+        const char* name;
+        const char* time;
+        const char* period;
+        const char* week_days;
+        const char* date;
+    };
+    typedef std::vector<Rem> Rems;
+    typedef std::vector<std::string> Fired;
+    struct Case {
+        const char* name;
+        Reading previous, now;
+        Rems rems;
+        Fired fired;   // "date time name", in firing order
+    } cases[] = {
+        { "six minutes asleep",
+          { 2024, 3, 4, 8, 57, 30 },
+          { 2024, 3, 4, 9, 3, 30 },
+          { { "nine", "09:00", szDaily, "", "2024-01-01" },
+            { "before the sleep", "08:57", szDaily, "", "2024-01-01" },
+            { "after the wake", "09:04", szDaily, "", "2024-01-01" } },
+          { "2024-03-04 09:00 nine" } },
+        { "three hours asleep, fired in the order of their minutes",
+          { 2024, 3, 4, 6, 10, 0 },
+          { 2024, 3, 4, 9, 10, 0 },
+          { { "nine", "09:00", szDaily, "", "2024-01-01" },
+            { "wake minute", "09:10", szDaily, "", "2024-01-01" },
+            { "first minute", "06:11", szDaily, "", "2024-01-01" },
+            { "sleep minute", "06:10", szDaily, "", "2024-01-01" },
+            { "at start", szAtStart, szDaily, "", "2024-01-01" },
+            { "typed period", "09:00", "Иногда", "", "2024-01-01" } },
+          { "2024-03-04 06:11 first minute", "2024-03-04 09:00 nine", "2024-03-04 09:10 wake minute" } },
+        { "three days over 29 February and the month's end",
+          { 2024, 2, 27, 22, 0, 0 },
+          { 2024, 3, 1, 9, 3, 0 },
+          { { "daily", "09:00", szDaily, "", "2024-01-01" },
+            { "once on the 29th", "10:00", szOnce, "", "2024-02-29" },
+            { "once on the 28th", "10:00", szOnce, "", "2024-02-28" },
+            { "yearly on 29 February", "12:00", szYearly, "", "2020-02-29" },
+            { "monthly on the 29th", "23:59", szMonthly, "", "2024-01-29" },
+            { "monthly on the 1st", "00:30", szMonthly, "", "2024-01-01" },
+            { "monthly on the 30th", "09:00", szMonthly, "", "2023-12-30" },
+            { "starts tomorrow", "09:00", szDaily, "", "2024-03-02" } },
+          { "2024-02-29 10:00 once on the 29th", "2024-02-29 12:00 yearly on 29 February",
+            "2024-02-29 23:59 monthly on the 29th", "2024-03-01 00:30 monthly on the 1st",
+            "2024-03-01 09:00 daily" } },
+        { "weekly over a night from Saturday to Sunday",
+          { 2024, 3, 2, 22, 0, 0 },
+          { 2024, 3, 3, 10, 0, 0 },
+          { { "Sunday morning", "07:00", szWeekly, ", Вс", "2024-01-01" },
+            { "Saturday and Monday mornings", "07:00", szWeekly, ", Сб, Пн", "2024-01-01" },
+            { "Saturday night", "23:00", szWeekly, ", Сб", "2024-01-01" },
+            { "Sunday night", "23:00", szWeekly, ", Вс", "2024-01-01" } },
+          { "2024-03-02 23:00 Saturday night", "2024-03-03 07:00 Sunday morning" } },
+        { "once reminders over a night",
+          { 2024, 3, 4, 20, 0, 0 },
+          { 2024, 3, 5, 8, 0, 0 },
+          { { "last night", "23:30", szOnce, "", "2024-03-04" },
+            { "this morning", "07:00", szOnce, "", "2024-03-05" },
+            { "tonight", "23:30", szOnce, "", "2024-03-05" },
+            { "yesterday morning", "07:00", szOnce, "", "2024-03-04" },
+            { "daily from today", "23:30", szDaily, "", "2024-03-05" } },
+          { "2024-03-04 23:30 last night", "2024-03-05 07:00 this morning" } },
+        { "thirty hours: due twice, fired once, from the last day",
+          { 2024, 3, 3, 6, 0, 0 },
+          { 2024, 3, 4, 12, 0, 0 },
+          { { "daily nine", "09:00", szDaily, "", "2024-01-01" },
+            { "Sunday nine", "09:00", szWeekly, ", Вс", "2024-01-01" },
+            { "Sunday one", "13:00", szWeekly, ", Вс", "2024-01-01" } },
+          { "2024-03-03 13:00 Sunday one", "2024-03-04 09:00 daily nine" } },
+        { "thirty days asleep: the last day only",
+          { 2024, 2, 3, 9, 0, 0 },
+          { 2024, 3, 4, 9, 3, 30 },
+          { { "daily", "09:00", szDaily, "", "2024-01-01" },
+            { "once in the gap's first days", "09:00", szOnce, "", "2024-02-10" },
+            { "monthly on the 15th", "10:00", szMonthly, "", "2024-01-15" },
+            { "Sunday", "10:00", szWeekly, ", Вс", "2024-01-01" },
+            { "Saturday", "10:00", szWeekly, ", Сб", "2024-01-01" } },
+          { "2024-03-03 10:00 Sunday", "2024-03-04 09:00 daily" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list;
+        for (const Rem& r : c.rems) {
+            list.push_back(reminder(r.time, r.period, r.date));
+            strcpy(list.back().week_days, r.week_days);
+        }
+        MinuteSpan span = minutesToTest(secondsOf(c.previous), secondsOf(c.now), kRunning);
+        Fired fired;
+        for (const MinuteDue& due : dueInMinutes(list, span, kRunning))
+            fired.push_back(minuteText(minuteClock(due.minute, kRunning)) + " " + c.rems[due.index].name);
+        EXPECT_EQ(fired, c.fired);
+    }
+}
+
+TEST(TickSpanTest, AnInactiveReminderIsNotDueInAGap)
+{
+    std::vector<REMIND> list = { reminder("09:00", szDaily, "2024-01-01") };
+    MinuteSpan span = minutesToTest(secondsOf({ 2024, 3, 4, 8, 0, 0 }), secondsOf({ 2024, 3, 4, 10, 0, 0 }), kRunning);
+    EXPECT_EQ(dueInMinutes(list, span, kRunning).size(), 1u);
+    list[0].active = false;
+    EXPECT_TRUE(dueInMinutes(list, span, kRunning).empty());
 }
 
 }  // namespace

@@ -77,6 +77,25 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
 
 bool PellioApp::StartBeside() { return Launch("", "", true); }
 
+// libfaketime reads the clock file at every reading of the clock
+// (FAKETIME_NO_CACHE); a new file is moved into place whole, so that no
+// reading finds it half written.
+static const char kClockFile[] = "clock.txt";
+
+bool PellioApp::StartOnJumpingClock(const std::string& start)
+{
+    MoveClock(start);
+    jumpingClock = true;
+    return Start();
+}
+
+void PellioApp::MoveClock(const std::string& time) const
+{
+    WriteFile("clock.new", "@" + time + "\n");
+    MoveFileExA(ToWindowsPath(Path("clock.new")).c_str(), ToWindowsPath(Path(kClockFile)).c_str(),
+                MOVEFILE_REPLACE_EXISTING);
+}
+
 int RunCopy(const std::string& dir, DWORD timeoutMs)
 {
     return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" " + kExeName + " >/dev/null 2>&1", timeoutMs);
@@ -105,6 +124,9 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
     std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
+    if (jumpingClock)
+        launcher = "FAKETIME_TIMESTAMP_FILE=" + ShellQuote(Path(kClockFile)) +
+                   " FAKETIME_NO_CACHE=1 LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\" ";
     std::string exe = ShellQuote(dir + "/" + kExeName);
     std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " " + launcher + "\"$PELLIO_WINE64\" " + exe +
                       "; echo $? > .exitcode; } >/dev/null 2>&1 &";

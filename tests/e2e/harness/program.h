@@ -34,6 +34,11 @@ public:
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
+    // Starts it on a clock that MoveClock can make jump while it runs, as a
+    // computer's does when it wakes: start ("2024-03-04 08:50:00") and each
+    // later time go on with the seconds since the program started.
+    bool StartOnJumpingClock(const std::string& start);
+    void MoveClock(const std::string& time) const;
     // Waits until the main window's children exist and its message loop runs.
     bool WaitReady();
     HWND Main() const { return mainWnd; }
@@ -52,6 +57,7 @@ private:
     bool Launch(const std::string& fakeTime, const std::string& home, bool waitReady);
 
     std::string dir;
+    bool jumpingClock = false;
     HWND mainWnd = NULL;
     DWORD pid = 0;
     HANDLE process = NULL;
