@@ -570,7 +570,7 @@ HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
     return found;
 }
 
-HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at, bool hold)
 {
     if (!Checked(settings, IDC_OPT_CLOCK)) {
         ClickControl(settings, IDC_OPT_CLOCK);
@@ -581,7 +581,12 @@ HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
     GetWindowRect(GetDlgItem(settings, IDC_OPT_PICTURE), &rc);
     at->x = (rc.left + rc.right) / 2;
     at->y = (rc.top + rc.bottom) / 2;
-    Click(at->x, at->y);
+    if (hold) {
+        if (!MouseMove(at->x, at->y) || !MousePress())
+            return NULL;
+    } else {
+        Click(at->x, at->y);
+    }
     return WaitPositioning(pid, kWaitMs);
 }
 
@@ -874,6 +879,16 @@ bool MouseUp(int button)
     char cmd[128];
     sprintf(cmd, "xdotool mousedown %d sleep 0.1 mouseup %d", button, button);
     return RunUnix(cmd) == 0;
+}
+
+bool MousePress(int button)
+{
+    return RunUnix("xdotool mousedown " + std::to_string(button)) == 0;
+}
+
+bool MouseRelease(int button)
+{
+    return RunUnix("xdotool mouseup " + std::to_string(button)) == 0;
 }
 
 bool FindTrayIcon(POINT* where)

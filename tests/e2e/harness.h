@@ -167,6 +167,8 @@ bool FindTrayIcon(POINT* where);             // the tray window of the virtual d
 std::vector<std::string> TrayTips();
 bool MouseMove(int x, int y);                // screen coordinates, no button
 bool MouseUp(int button = 1);                // a press and release where the mouse is
+bool MousePress(int button = 1);             // pressed where the mouse is, and held
+bool MouseRelease(int button = 1);           // a held button released
 
 // A rectangle of a screenshot, read once; pixels at Windows screen coordinates.
 struct ShotArea {
@@ -222,7 +224,8 @@ HWND WaitPositioning(DWORD pid, DWORD timeoutMs);
 // it is not, then a click on the picture, whose middle goes to *at. Under
 // Wine the release of that click stays with the picture, so the window that
 // opens sees moves without a button held, and a further click ends it.
-HWND OpenPositioning(HWND settings, DWORD pid, POINT* at);
+// With hold, the button is pressed on the picture and stays down: a drag.
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at, bool hold = false);
 
 // Reminders files as the program writes them: the declaration, one line per
 // reminder with the 11 attributes, CR LF line ends. Values go in as they
