@@ -215,8 +215,8 @@ TEST(PositioningWindow, FollowsAHeldDragAndItsRelease)
     ASSERT_TRUE(MouseMove(x - 5, y - 5));
     ASSERT_TRUE(WaitWindowAt(pos, x - 15, y - 15));
 
-    // Off it again and released there: it ends nothing.
-    ASSERT_TRUE(MouseMove(x - 35, y - 5));
+    // Again 20 to the left, off it, and released there: it ends nothing.
+    ASSERT_TRUE(MouseMove(x - 25, y - 5));
     ASSERT_TRUE(button.Release());
     EXPECT_TRUE(Throughout([&] {
         RECT rc = RectOf(pos);
