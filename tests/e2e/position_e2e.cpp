@@ -143,3 +143,98 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     EXPECT_EQ(IniInt(app, "BmpLeft"), x - 15);
     EXPECT_EQ(IniInt(app, "BmpTop"), y - 15);
 }
+
+namespace {
+
+// The left button held for a drag; a test that stops half-way still lets
+// it go, so that no later test starts with it down.
+struct HeldButton {
+    bool down = false;
+    ~HeldButton() { Release(); }
+    bool Release()
+    {
+        bool ok = !down || MouseRelease();
+        down = false;
+        return ok;
+    }
+};
+
+}  // namespace
+
+// Press on the picture, drag with the button held, release: the way the
+// settings dialog's hint asks for. Under Wine the held moves and the release
+// go to the picture that got the press, not to the window that opened.
+TEST(PositioningWindow, FollowsAHeldDragAndItsRelease)
+{
+    PellioApp app("position_held_drag");
+    app.WriteFile("pellix.ini", "[Pellio]\r\nShowClock=0\r\nBmpLeft=900\r\nBmpTop=100\r\nPlaySound=0\r\n"
+                                "WndX=0\r\nWndY=0\r\nWndcx=420\r\nWndcy=360\r\n");
+    ASSERT_TRUE(app.Start());
+    HWND settings = OpenSettings(app);
+    ASSERT_TRUE(settings != NULL);
+
+    // A press held until the window is open and released with no move, as a
+    // slow click: no drag, so the window stays, and Esc ends it.
+    HeldButton button;
+    POINT at;
+    button.down = true;
+    HWND pos = OpenPositioning(settings, app.Pid(), &at, true);
+    ASSERT_TRUE(pos != NULL);
+    ASSERT_TRUE(WaitWindowAt(pos, at.x - 10, at.y - 10));
+    ASSERT_TRUE(button.Release());
+    ASSERT_TRUE(Throughout([&] { return IsWindowVisible(pos); }, 500));
+    ASSERT_TRUE(Keys("Escape"));
+    ASSERT_TRUE(WaitGone(pos));
+
+    button.down = true;
+    pos = OpenPositioning(settings, app.Pid(), &at, true);
+    ASSERT_TRUE(pos != NULL);
+    ASSERT_TRUE(WaitWindowAt(pos, at.x - 10, at.y - 10));
+
+    // Ten held moves, a few of them a little to the left or up: the window
+    // follows each with the cursor at (10, 10) inside it.
+    const POINT steps[10] = { { 30, 20 }, { 25, -6 }, { -8, 15 }, { 40, 10 }, { 20, -8 },
+                              { -5, -5 }, { 35, 25 }, { 10, 30 }, { -9, 12 }, { 30, -4 } };
+    POINT cursor = at;
+    for (const POINT& step : steps) {
+        cursor.x += step.x;
+        cursor.y += step.y;
+        SCOPED_TRACE(testing::Message() << "cursor " << cursor.x << ", " << cursor.y);
+        ASSERT_TRUE(MouseMove(cursor.x, cursor.y));
+        ASSERT_TRUE(WaitWindowAt(pos, cursor.x - 10, cursor.y - 10));
+    }
+    const int x = cursor.x, y = cursor.y;
+
+    // A held step of 20 to the left leaves the window where it is; back over
+    // it, still held, it follows again.
+    ASSERT_TRUE(MouseMove(x - 20, y));
+    EXPECT_TRUE(Throughout([&] {
+        RECT rc = RectOf(pos);
+        return rc.left == x - 10 && rc.top == y - 10;
+    }, 500));
+    ASSERT_TRUE(MouseMove(x - 5, y - 5));
+    ASSERT_TRUE(WaitWindowAt(pos, x - 15, y - 15));
+
+    // Again 20 to the left, off it, and released there: it ends nothing.
+    ASSERT_TRUE(MouseMove(x - 25, y - 5));
+    ASSERT_TRUE(button.Release());
+    EXPECT_TRUE(Throughout([&] {
+        RECT rc = RectOf(pos);
+        return IsWindowVisible(pos) && rc.left == x - 15 && rc.top == y - 15;
+    }, 800));
+
+    // Back over it (two moves, as a hand makes them), and a release there
+    // stores its top-left corner.
+    ASSERT_TRUE(MouseMove(x - 11, y - 9));
+    ASSERT_TRUE(MouseMove(x - 10, y - 10));
+    ASSERT_TRUE(WaitWindowAt(pos, x - 20, y - 20));
+    ASSERT_TRUE(MouseUp());
+    ASSERT_TRUE(WaitGone(pos));
+    EXPECT_TRUE(IsWindow(settings));
+
+    ClickControl(settings, IDOK);
+    ASSERT_TRUE(WaitClosed(settings, 5000));
+    ASSERT_TRUE(ExitProgram(app));
+    EXPECT_EQ(IniInt(app, "BmpLeft"), x - 20);
+    EXPECT_EQ(IniInt(app, "BmpTop"), y - 20);
+}

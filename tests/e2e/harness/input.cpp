@@ -73,6 +73,16 @@ bool MouseUp(int button)
     return RunUnix(cmd) == 0;
 }
 
+bool MousePress(int button)
+{
+    return RunUnix("xdotool mousedown " + std::to_string(button)) == 0;
+}
+
+bool MouseRelease(int button)
+{
+    return RunUnix("xdotool mouseup " + std::to_string(button)) == 0;
+}
+
 bool Drag(int fromX, int fromY, int toX, int toY)
 {
     POINT o = DesktopOrigin();

@@ -19,6 +19,8 @@ bool Keys(const std::string& keys);          // xdotool key names: "Return", "al
 bool TypeText(const std::string& text, int delayMs = 60);   // plain ASCII text
 bool MouseMove(int x, int y);                // screen coordinates, no button
 bool MouseUp(int button = 1);                // a press and release where the mouse is
+bool MousePress(int button = 1);             // pressed where the mouse is, and held
+bool MouseRelease(int button = 1);           // a held button released
 
 // A toolbar button clicked with the mouse, by its position on the bar.
 void ClickToolButton(HWND toolBar, int index);

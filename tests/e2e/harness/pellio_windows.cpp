@@ -79,7 +79,7 @@ HWND WaitPositioning(DWORD pid, DWORD timeoutMs)
     return found;
 }
 
-HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at, bool hold)
 {
     if (!Checked(settings, IDC_OPT_CLOCK)) {
         ClickControl(settings, IDC_OPT_CLOCK);
@@ -90,7 +90,12 @@ HWND OpenPositioning(HWND settings, DWORD pid, POINT* at)
     GetWindowRect(GetDlgItem(settings, IDC_OPT_PICTURE), &rc);
     at->x = (rc.left + rc.right) / 2;
     at->y = (rc.top + rc.bottom) / 2;
-    Click(at->x, at->y);
+    if (hold) {
+        if (!MouseMove(at->x, at->y) || !MousePress())
+            return NULL;
+    } else {
+        Click(at->x, at->y);
+    }
     return WaitPositioning(pid, kWaitMs);
 }
 

@@ -28,7 +28,8 @@ HWND WaitPositioning(DWORD pid, DWORD timeoutMs);
 // it is not, then a click on the picture, whose middle goes to *at. Under
 // Wine the release of that click stays with the picture, so the window that
 // opens sees moves without a button held, and a further click ends it.
-HWND OpenPositioning(HWND settings, DWORD pid, POINT* at);
+// With hold, the button is pressed on the picture and stays down: a drag.
+HWND OpenPositioning(HWND settings, DWORD pid, POINT* at, bool hold = false);
 
 // The program's own clock as its status bar shows it: "HH:MM:SS".
 std::string ProgramTime(HWND statusBar);
