@@ -111,7 +111,7 @@ int main()
         std::vector<REMIND> list = makeReminders(count);
         TiXmlDocument doc;
         addRemDeclaration(doc);
-        bool bom = false;
+        bool bom = false, utf8 = false;
         std::vector<double> loads, saves;
         size_t size = 0;
         for (int run = 0; run < runs; ++run) {
@@ -129,7 +129,7 @@ int main()
             rems.clear();
             std::string in = readAll(path);
             TiXmlDocument loaded;
-            if (parseRemDoc(loaded, in.data(), in.size(), &bom) != RemParseOk)
+            if (parseRemDoc(loaded, in.data(), in.size(), &bom, &utf8) != RemParseOk)
                 return 1;
             readRems(loaded, rems);
             auto t2 = std::chrono::steady_clock::now();
