@@ -394,10 +394,10 @@ bool startsWithBom(const char* p)
 
 // The declaration at the start of text, read strictly: "<?xml", the
 // attributes version, encoding and standalone set apart by blanks, each
-// value quoted and plain ASCII without quotes, markup or references (as
-// TinyXML prints it back between double quotes), then "?>". TinyXML takes whatever follows
-// "<?xml" up to the next '>' for the declaration, so one with a missing
-// quote or "?>" would swallow the start of the reminders; such a
+// value quoted and plain ASCII without quotes, markup or references (a save
+// prints it back between double quotes), then "?>". TinyXML takes whatever
+// follows "<?xml" up to the next '>' for the declaration, so one with a
+// missing quote or "?>" would swallow the start of the reminders; such a
 // declaration is refused.
 bool readDeclaration(const char* p, bool* declared, std::string* encoding)
 {
