@@ -129,8 +129,7 @@ void loadFromFile()
     // From here on the file holds something; until it is read whole, no save
     // may replace it without keeping a copy first.
     bKeepPending = true;
-    if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom) == RemParseOk) {
-        bRemUtf8 = remDocIsUtf8(*xml, bRemBom);
+    if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8) == RemParseOk) {
         readRems(*xml, rems, bRemUtf8);
         giveUniqueIds(rems, (int32_t)time(nullptr));
         bKeepPending = false;

@@ -38,6 +38,28 @@ unsigned char byteOf(unsigned code)
     return 0;
 }
 
+// The length of the UTF-8 sequence at p, with its code in *code; 0 for a
+// broken one: a stray or missing follower, a cut end, an over-long form, a
+// surrogate or a code past U+10FFFF.
+int utf8Sequence(const unsigned char* p, const unsigned char* end, unsigned* code)
+{
+    unsigned char lead = *p;
+    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+               : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || end - p < length)
+        return 0;
+    unsigned c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    *code = c;
+    return length;
+}
+
 } // namespace
 
 unsigned char cp1251Lower(unsigned char c)
@@ -82,22 +104,9 @@ std::string utf8ToCp1251(const std::string& utf8)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* end = p + utf8.size();
     while (p < end) {
-        unsigned char lead = *p;
-        int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                   : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        unsigned code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length > 0 && end - p >= length;
-        for (int i = 1; whole && i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                whole = false;
-            else
-                code = (code << 6) | (p[i] & 0x3F);
-        }
-        // Over-long forms, surrogates and codes past U+10FFFF are broken too.
-        if (whole && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-                      (code >= 0xD800 && code <= 0xDFFF)))
-            whole = false;
-        if (!whole) {
+        unsigned code = 0;
+        int length = utf8Sequence(p, end, &code);
+        if (length == 0) {
             out += '?';
             ++p;
             continue;
@@ -107,6 +116,20 @@ std::string utf8ToCp1251(const std::string& utf8)
         p += length;
     }
     return out;
+}
+
+bool isValidUtf8(const char* text, size_t size)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + size;
+    unsigned code;
+    while (p < end) {
+        int length = utf8Sequence(p, end, &code);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
 }
 
 std::string cp1251ToUtf8(const std::string& text)

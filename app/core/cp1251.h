@@ -4,6 +4,7 @@
 #ifndef PELLIO_CP1251_H
 #define PELLIO_CP1251_H
 
+#include <cstddef>
 #include <string>
 
 // The lower-case letter of a byte: Latin A-Z and every capital letter of
@@ -16,6 +17,10 @@ bool cp1251SameNoCase(const char* a, const char* b);
 // UTF-8 to windows-1251. A character that windows-1251 cannot hold, and
 // each byte of a broken UTF-8 sequence, becomes '?'.
 std::string utf8ToCp1251(const std::string& utf8);
+
+// Whether the size bytes at text are UTF-8 throughout: no broken sequence,
+// over-long form, surrogate or code past U+10FFFF.
+bool isValidUtf8(const char* text, size_t size);
 
 // windows-1251 to UTF-8; every byte has a character.
 std::string cp1251ToUtf8(const std::string& text);

@@ -17,13 +17,12 @@ const char szRem[] = "rem";
 // ---- Guard against input that TinyXML's parser cannot survive ----
 //
 // TinyXML parses nested elements by recursion, so a file of a million
-// "<a>" overflows the stack, and its duplicate-attribute test is quadratic
-// in the attributes of one element. This scanner walks the bytes the way
-// TinyXML's parser does (same tokens, same skips, same places where it
-// gives up) but without recursion, measuring the nesting and the attribute
-// work before TinyXML is let at the bytes.
-
-enum Enc { EncUnknown, EncUtf8, EncLegacy };
+// "<a>" overflows the stack, and its duplicate-attribute test compares each
+// new attribute's name with every earlier one of its element. This scanner
+// walks the bytes the way TinyXML's parser does in the same encoding (same
+// tokens, same skips, same places where it gives up) but without recursion,
+// measuring the nesting and the attribute work before TinyXML is let at the
+// bytes.
 
 bool isWs(char c)
 {
@@ -35,9 +34,7 @@ bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
 
 class ParseGuard {
 public:
-    // The declaration's encoding decides how later bytes are read; rather
-    // than decode it, the walk is made once for each reading.
-    explicit ParseGuard(bool declMeansUtf8) : declUtf8(declMeansUtf8) {}
+    ParseGuard(bool utf8Text, long long maxWork) : utf8(utf8Text), maxAttributeWork(maxWork) {}
 
     void walk(const char* p);
 
@@ -45,8 +42,8 @@ public:
     long long attributeWork = 0;
 
 private:
-    bool declUtf8;
-    Enc enc = EncUnknown;
+    bool utf8;
+    long long maxAttributeWork;
 
     const char* skipWs(const char* p) const;
     bool equal(const char* p, const char* tag, bool ignoreCase) const;
@@ -54,7 +51,7 @@ private:
     static const char* skipEntity(const char* p);
     const char* readText(const char* p, const char* endTag, bool trim) const;
     const char* readName(const char* p) const;
-    const char* attribute(const char* p) const;
+    const char* attribute(const char* p, size_t* nameLength = nullptr) const;
     const char* declaration(const char* p) const;
     const char* comment(const char* p) const;
     const char* cdata(const char* p) const;
@@ -66,7 +63,7 @@ private:
     const char* node(Kind kind, const char* p);
     bool tooMuch() const
     {
-        return maxDepth > RemMaxDepth || attributeWork > RemMaxAttributeWork;
+        return maxDepth > RemMaxDepth || attributeWork > maxAttributeWork;
     }
 };
 
@@ -74,7 +71,7 @@ const char* ParseGuard::skipWs(const char* p) const
 {
     if (!p || !*p)
         return nullptr;
-    if (enc == EncUtf8) {
+    if (utf8) {
         while (*p) {
             const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
             if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) ||
@@ -139,7 +136,7 @@ const char* ParseGuard::skipEntity(const char* p)
 const char* ParseGuard::nextChar(const char* p) const
 {
     int length = 1;
-    if (enc == EncUtf8)
+    if (utf8)
         length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
     if (length == 1)
         return *p == '&' ? skipEntity(p) : p + 1;
@@ -168,14 +165,17 @@ const char* ParseGuard::readName(const char* p) const
     return p;
 }
 
-const char* ParseGuard::attribute(const char* p) const
+const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
 {
     p = skipWs(p);
     if (!p || !*p)
         return nullptr;
+    const char* name = p;
     p = readName(p);
     if (!p || !*p)
         return nullptr;
+    if (nameLength)
+        *nameLength = size_t(p - name);
     p = skipWs(p);
     if (!p || *p != '=')
         return nullptr;
@@ -311,10 +311,13 @@ const char* ParseGuard::element(const char* p)
                 ++p;
                 break;
             }
-            p = attribute(p);
+            size_t nameLength = 0;
+            p = attribute(p, &nameLength);
             if (!p || !*p)
                 return nullptr;
-            attributeWork += attributes++;
+            // The new name is compared with each earlier one, at most all
+            // of its bytes and its end each time.
+            attributeWork += attributes++ * (static_cast<long long>(nameLength) + 1);
             if (tooMuch())
                 return nullptr;
         }
@@ -357,42 +360,159 @@ const char* ParseGuard::element(const char* p)
 
 void ParseGuard::walk(const char* p)
 {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-    enc = (u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) ? EncUtf8 : EncUnknown;
     p = skipWs(p);
     while (p && *p && !tooMuch()) {
         Kind kind = identify(p);
         if (kind == None)
             break;
         p = node(kind, p);
-        if (enc == EncUnknown && kind == Declaration)
-            enc = declUtf8 ? EncUtf8 : EncLegacy;
         p = skipWs(p);
     }
 }
 
-} // namespace
+// ---- The encoding, decided before TinyXML parses ----
 
-void remMeasureParse(const char* text, int* depth, long long* attributeWork)
+bool startsNoCase(const char* p, const char* word)
 {
-    *depth = 0;
-    *attributeWork = 0;
-    for (bool utf8 : { false, true }) {
-        ParseGuard guard(utf8);
-        guard.walk(text);
-        if (guard.maxDepth > *depth)
-            *depth = guard.maxDepth;
-        if (guard.attributeWork > *attributeWork)
-            *attributeWork = guard.attributeWork;
+    for (; *word; ++p, ++word)
+        if (tolower(static_cast<unsigned char>(*p)) != *word)
+            return false;
+    return true;
+}
+
+const char* skipAsciiWs(const char* p)
+{
+    while (*p && isWs(*p))
+        ++p;
+    return p;
+}
+
+bool startsWithBom(const char* p)
+{
+    return memcmp(p, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// The declaration at the start of text, read strictly: "<?xml", the
+// attributes version, encoding and standalone set apart by blanks, each
+// value quoted and plain ASCII without quotes, markup or references (a save
+// prints it back between double quotes), then "?>". TinyXML takes whatever
+// follows "<?xml" up to the next '>' for the declaration, so one with a
+// missing quote or "?>" would swallow the start of the reminders; such a
+// declaration is refused.
+bool readDeclaration(const char* p, bool* declared, std::string* encoding)
+{
+    *declared = false;
+    encoding->clear();
+    if (startsWithBom(p))
+        p += 3;
+    p = skipAsciiWs(p);
+    if (!startsNoCase(p, "<?xml"))
+        return true;
+    *declared = true;
+    p += 5;
+    for (;;) {
+        const char* before = p;
+        p = skipAsciiWs(p);
+        if (p[0] == '?' && p[1] == '>')
+            return true;
+        if (p == before)
+            return false;
+        const char* name = nullptr;
+        for (const char* known : { "version", "encoding", "standalone" })
+            if (startsNoCase(p, known))
+                name = known;
+        if (!name)
+            return false;
+        p = skipAsciiWs(p + strlen(name));
+        if (*p != '=')
+            return false;
+        p = skipAsciiWs(p + 1);
+        char quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        const char* value = ++p;
+        for (; *p != quote; ++p) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c > 0x7E || strchr("<>&\"'", c))
+                return false;
+        }
+        if (strcmp(name, "encoding") == 0)
+            encoding->assign(value, p);
+        ++p;
     }
 }
 
-bool remWithinParseLimits(const char* text)
+// The top level of a reminders file: the declaration first when there is
+// one, comments, and at most one element, `rems`. TinyXML keeps reading
+// after a node only while the next byte begins one, so anything else would
+// leave the rest of the file unread; and a comment without its end runs to
+// the end of the text, taking whatever follows it.
+bool holdsOnlyRems(const TiXmlDocument& doc, bool declared, const std::string& text)
+{
+    int elements = 0;
+    const TiXmlNode* last = nullptr;
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        last = node;
+        if (node->ToDeclaration() && declared && node == doc.FirstChild())
+            continue;
+        if (node->ToComment())
+            continue;
+        const TiXmlElement* e = node->ToElement();
+        if (!e || e->ValueStr() != szRems || ++elements > 1)
+            return false;
+    }
+    if (const TiXmlComment* c = last ? last->ToComment() : nullptr) {
+        size_t end = text.find_last_not_of(std::string(" \t\n\v\f\r\0", 7));
+        std::string whole = "<!--" + c->ValueStr() + "-->";
+        if (end == std::string::npos || end + 1 < whole.size() ||
+            text.compare(end + 1 - whole.size(), whole.size(), whole) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+long long remMaxAttributeWork(size_t textSize)
+{
+    return RemAttributeWorkBase + RemAttributeWorkPerByte * static_cast<long long>(textSize);
+}
+
+void remMeasureParse(const char* text, bool utf8, int* depth, long long* attributeWork)
+{
+    ParseGuard guard(utf8, remMaxAttributeWork(strlen(text)));
+    guard.walk(text);
+    *depth = guard.maxDepth;
+    *attributeWork = guard.attributeWork;
+}
+
+bool remWithinParseLimits(const char* text, bool utf8)
 {
     int depth;
     long long attributeWork;
-    remMeasureParse(text, &depth, &attributeWork);
-    return depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
+    remMeasureParse(text, utf8, &depth, &attributeWork);
+    return depth <= RemMaxDepth && attributeWork <= remMaxAttributeWork(strlen(text));
+}
+
+bool remReadEncoding(const char* text, bool* utf8, bool* declared)
+{
+    std::string encoding;
+    if (!readDeclaration(text, declared, &encoding))
+        return false;
+    if (startsWithBom(text)) {
+        *utf8 = true;
+    } else if (!encoding.empty()) {
+        *utf8 = cp1251SameNoCase(encoding.c_str(), "utf-8") || cp1251SameNoCase(encoding.c_str(), "utf8");
+    } else {
+        // Plain ASCII reads the same either way; windows-1251 letters are
+        // almost never valid UTF-8.
+        size_t size = strlen(text);
+        bool high = false;
+        for (size_t i = 0; i < size && !high; ++i)
+            high = static_cast<unsigned char>(text[i]) > 0x7F;
+        *utf8 = high && isValidUtf8(text, size);
+    }
+    return true;
 }
 
 namespace {
@@ -534,45 +654,35 @@ std::string remParserText(const char* data, size_t size)
     return text;
 }
 
-RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom)
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8)
 {
     doc.Clear();
     *bom = false;
+    *utf8 = false;
     if (size == 0)
         return RemParseEmpty;
-    std::string text = remParserText(data, size);
-    if (!remWithinParseLimits(text.c_str()))
+    // A text file holds no zero byte; TinyXML would end the text at it.
+    if (memchr(data, 0, size))
         return RemParseFailed;
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (doc.Error()) {
+    std::string text = remParserText(data, size);
+    bool textUtf8 = false, declared = false;
+    if (!remReadEncoding(text.c_str(), &textUtf8, &declared) || !remWithinParseLimits(text.c_str(), textUtf8))
+        return RemParseFailed;
+    // The document ends where TinyXML stopped: at the end of the text, or at
+    // a byte of the top level that begins no node, which is no error to it.
+    const char* stop = doc.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+    if (doc.Error() || (stop && *stop) || !holdsOnlyRems(doc, declared, text)) {
         doc.Clear();
         return RemParseFailed;
     }
-    *bom = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0;
+    *bom = size >= 3 && startsWithBom(data);
+    *utf8 = textUtf8;
     return RemParseOk;
 }
 
 void addRemDeclaration(TiXmlDocument& doc)
 {
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "windows-1251", ""));
-}
-
-bool remDocIsUtf8(const TiXmlDocument& doc, bool bom)
-{
-    if (bom)
-        return true;
-    // TinyXML takes the encoding from the first declaration of the top level.
-    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
-        const TiXmlDeclaration* d = node->ToDeclaration();
-        if (!d)
-            continue;
-        const char* encoding = d->Encoding();
-        std::string start;
-        for (const char* c = encoding; *c && start.size() < 5; ++c)
-            start += char(tolower(static_cast<unsigned char>(*c)));
-        return start == "utf-8" || start.compare(0, 4, "utf8") == 0;
-    }
-    return false;
 }
 
 void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)

@@ -2,7 +2,10 @@
 // with ordinary texts: Russian messages, Windows paths, weekly days, pending
 // repeats. Load is read + parse + reading the records; save is rebuilding
 // the document + printing + writing a temporary file, flushing it to disk
-// and renaming it over the file, as the program does on Windows.
+// and renaming it over the file, as the program does on Windows. Then the
+// load of two hand-made 10 MB files that make TinyXML's duplicate-attribute
+// test work hard, one the guard refuses and one just inside its limit, beside
+// a 10 MB file of one long text, which TinyXML reads at its plain pace.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -94,6 +97,61 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// One element with count attributes named prefix + a six-digit number.
+std::string manyAttributes(int count, const std::string& prefix)
+{
+    std::string s = "<rem";
+    for (int i = 0; i < count; ++i)
+        s += " " + prefix + std::to_string(100000 + i) + "=\"\"";
+    return s + " />";
+}
+
+// Parses bytes as the program loads them; the median time of runs, and
+// whether the file loaded.
+double timeLoad(const std::string& bytes, int runs, bool* loaded)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        TiXmlDocument doc;
+        bool bom = false, utf8 = false;
+        *loaded = parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8) == RemParseOk;
+        std::vector<REMIND> list;
+        readRems(doc, list, utf8);
+        times.push_back(ms(std::chrono::steady_clock::now() - t0));
+    }
+    return median(times);
+}
+
+void benchHandMadeFiles()
+{
+    const size_t size = 10 * 1024 * 1024;
+    // 10,000 names of 1,006 bytes that differ only in their last six.
+    std::string sharedPrefix = "<rems>" + manyAttributes(10000, std::string(1000, 'n')) + "</rems>";
+    // Names of seven bytes, as many as the limit lets through, and a long
+    // text that brings the file to 10 MB.
+    long long budget = remMaxAttributeWork(size);
+    int count = 1;
+    while (4LL * (count + 1) * count <= budget * 99 / 100)   // sum of 8 j for j < count + 1
+        ++count;
+    std::string atLimit = manyAttributes(count, "a");
+    atLimit = "<rems><rem text=\"" + std::string(size - atLimit.size() - 30, 'x') + "\" />" + atLimit + "</rems>";
+
+    printf("\n%-58s %12s %10s %10s\n", "hand-made file", "file bytes", "load ms", "result");
+    // TinyXML's own pace on 10 MB, for comparison: one long text.
+    std::string oneText = "<rems><rem text=\"" + std::string(size - 30, 'x') + "\" /></rems>";
+    struct { const char* name; const std::string* bytes; } files[] = {
+        { "10,000 attribute names sharing their first 1,000 bytes", &sharedPrefix },
+        { "attributes of 7-byte names at 99% of the guard's limit", &atLimit },
+        { "one text of 10 MB", &oneText },
+    };
+    for (const auto& f : files) {
+        bool loaded = false;
+        double load = timeLoad(*f.bytes, 5, &loaded);
+        printf("%-58s %12zu %10.1f %10s\n", f.name, f.bytes->size(), load, loaded ? "loaded" : "refused");
+    }
+}
+
 } // namespace
 
 int main()
@@ -111,7 +169,7 @@ int main()
         std::vector<REMIND> list = makeReminders(count);
         TiXmlDocument doc;
         addRemDeclaration(doc);
-        bool bom = false;
+        bool bom = false, utf8 = false;
         std::vector<double> loads, saves;
         size_t size = 0;
         for (int run = 0; run < runs; ++run) {
@@ -129,7 +187,7 @@ int main()
             rems.clear();
             std::string in = readAll(path);
             TiXmlDocument loaded;
-            if (parseRemDoc(loaded, in.data(), in.size(), &bom) != RemParseOk)
+            if (parseRemDoc(loaded, in.data(), in.size(), &bom, &utf8) != RemParseOk)
                 return 1;
             readRems(loaded, rems);
             auto t2 = std::chrono::steady_clock::now();
@@ -144,5 +202,6 @@ int main()
     }
     unlink(path.c_str());
     rmdir(dirTemplate);
+    benchHandMadeFiles();
     return 0;
 }

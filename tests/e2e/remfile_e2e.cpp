@@ -197,3 +197,105 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
         }
     }
 }
+
+namespace {
+
+typedef std::vector<std::string> Row;
+
+// Two reminders that cannot fall due at kClock, and the rows they show.
+const char kClock[] = "2024-03-04 10:00:00";
+std::string TwoReminders(bool firstActive = false)
+{
+    return Rem(1, firstActive, "09:00", "Ежедневно", "", "2024-03-05", "Позвонить маме") +
+           Rem(2, false, "При закрытии", "Однократно", "", "2024-10-01", "Ёлка №1");
+}
+const Row kTwoRows[2] = {
+    { "", "09:00", "Ежедневно c 05.03.2024", "Позвонить маме", "" },
+    { "", "При закрытии", "Однократно c 01.10.2024", "Ёлка №1", "" },
+};
+
+std::string ToUtf8(const std::string& cp1251)
+{
+    std::wstring wide = ToUnicode(cp1251);
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), NULL, 0, NULL, NULL);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), &bytes[0], n, NULL, NULL);
+    return bytes;
+}
+
+}  // namespace
+
+// A file that TinyXML would read only in part, or whose root is not rems,
+// is the unreadable file: the first start keeps its copy and says so, the
+// exit writes a new file, and the next start reads that without a word.
+TEST(RemindersFile, FileNotReadWholeIsKeptAndTheUserToldOnce)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "stray line", std::string(kRemDecl) + ".\r\n<rems>\r\n" + TwoReminders() + "</rems>\r\n" },
+        { "foreign root", std::string(kRemDecl) + "<reminders>\r\n" + TwoReminders() + "</reminders>\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_partly");
+        app.WriteFile("pellix.xml", c.bytes);
+        ASSERT_TRUE(app.Start(kClock, "", false));
+        HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio", kWaitMs);
+        ASSERT_TRUE(box);
+        std::string message = Text(GetDlgItem(box, 0xFFFF));
+        EXPECT_NE(message.find("pellix.xml.unreadable"), std::string::npos) << message;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(app.WaitReady());
+        EXPECT_EQ(ListRowCount(app.List()), 0);
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml.unreadable"), c.bytes);
+        EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+
+        // Start() waits for a window that no box holds up.
+        ASSERT_TRUE(app.Start(kClock));
+        EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+        EXPECT_EQ(ListRowCount(app.List()), 0);
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml.unreadable"), c.bytes);
+        EXPECT_FALSE(app.FileExists("pellix.xml.unreadable-2"));
+    }
+}
+
+// A declaration without an encoding: the bytes tell windows-1251 from
+// UTF-8, the rows read right, and a save keeps the file's encoding, so the
+// next start reads it the same.
+TEST(RemindersFile, FileWithoutAnEncodingReadsRightBeforeAndAfterASave)
+{
+    const std::string decl = "<?xml version=\"1.0\" ?>\r\n";
+    const std::string before = decl + "<rems>\r\n" + TwoReminders(false) + "</rems>\r\n";
+    const std::string after = decl + "<rems>\r\n" + TwoReminders(true) + "</rems>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes, saved;
+    } cases[] = {
+        { "windows-1251", before, after },
+        { "UTF-8", ToUtf8(before), ToUtf8(after) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_noenc");
+        app.WriteFile("pellix.xml", c.bytes);
+        ASSERT_TRUE(app.Start(kClock));
+        HWND list = app.List();
+        ASSERT_EQ(ListRowCount(list), 2);
+        EXPECT_EQ(ListRows(list), std::vector<Row>(kTwoRows, kTwoRows + 2));
+        ASSERT_TRUE(SetListChecked(list, 0, true));
+        EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), c.saved);
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
+
+        ASSERT_TRUE(app.Start(kClock));
+        list = app.List();
+        EXPECT_EQ(ListRows(list), std::vector<Row>(kTwoRows, kTwoRows + 2));
+        EXPECT_TRUE(ListChecked(list, 0));
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
+    }
+}

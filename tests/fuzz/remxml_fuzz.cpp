@@ -56,30 +56,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The guard must never measure less nesting than TinyXML builds, at any
     // depth, so that it refuses whatever TinyXML would nest deeper than
-    // allowed; small inputs can be parsed unguarded to see how deep it goes.
+    // allowed; small inputs can be parsed unguarded, in the encoding the
+    // loader decides, to see how deep it goes.
     std::string text = remParserText(bytes, size);
-    if (size <= 4096) {
+    bool textUtf8 = false, declared = false;
+    if (size <= 4096 && remReadEncoding(text.c_str(), &textUtf8, &declared)) {
         TiXmlDocument direct;
-        direct.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        direct.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
         int depth;
         long long attributeWork;
-        remMeasureParse(text.c_str(), &depth, &attributeWork);
-        bool walkedWhole = depth <= RemMaxDepth && attributeWork <= RemMaxAttributeWork;
+        remMeasureParse(text.c_str(), textUtf8, &depth, &attributeWork);
+        bool walkedWhole = depth <= RemMaxDepth && attributeWork <= remMaxAttributeWork(strlen(text.c_str()));
         if (walkedWhole && treeDepth(direct) > depth)
             abort();
-        if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str()))
+        if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str(), textUtf8))
             abort();
     }
 
     TiXmlDocument doc;
-    bool bom = false;
-    RemParse result = parseRemDoc(doc, bytes, size, &bom);
+    bool bom = false, utf8 = false;
+    RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8);
     if (result != RemParseOk) {
-        if (doc.FirstChild())
+        if (doc.FirstChild() || bom || utf8)
             abort();   // a failed load leaves nothing behind
         addRemDeclaration(doc);
     }
-    bool utf8 = remDocIsUtf8(doc, bom);
     std::vector<REMIND> list;
     readRems(doc, list, utf8);
     for (const REMIND& r : list) {
@@ -94,7 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkTerminated(r.repeat_time);
     }
     writeRems(doc, list, utf8);
-    printRemDoc(doc, bom);
+    std::string saved = printRemDoc(doc, bom);
+
+    // A file that loaded is saved as one that loads again, with the same
+    // number of reminders.
+    if (result == RemParseOk) {
+        TiXmlDocument again;
+        bool againBom = false, againUtf8 = false;
+        if (parseRemDoc(again, saved.data(), saved.size(), &againBom, &againUtf8) != RemParseOk || againBom != bom)
+            abort();
+        std::vector<REMIND> back;
+        readRems(again, back, againUtf8);
+        if (back.size() != list.size())
+            abort();
+    }
 
     // What the program writes for these reminders reads back the same, in
     // windows-1251 and in a file that began with the byte-order mark.
@@ -104,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeRems(fresh, list, inUtf8);
         std::string written = printRemDoc(fresh, inUtf8);
         TiXmlDocument again;
-        bool againBom = !inUtf8;
-        if (parseRemDoc(again, written.data(), written.size(), &againBom) != RemParseOk || againBom != inUtf8 ||
-            remDocIsUtf8(again, againBom) != inUtf8)
+        bool againBom = !inUtf8, againUtf8 = !inUtf8;
+        if (parseRemDoc(again, written.data(), written.size(), &againBom, &againUtf8) != RemParseOk ||
+            againBom != inUtf8 || againUtf8 != inUtf8)
             abort();
         std::vector<REMIND> back;
         readRems(again, back, inUtf8);

@@ -1,6 +1,7 @@
 // windows-1251 text: letter case and the conversion to and from UTF-8.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "cp1251.h"
@@ -58,6 +59,19 @@ TEST(Cp1251, WhatWindows1251CannotHoldBecomesAQuestionMark)
         SCOPED_TRACE(c.cp1251);
         EXPECT_EQ(utf8ToCp1251(c.utf8), c.cp1251);
     }
+}
+
+TEST(Cp1251, ValidUtf8)
+{
+    for (const Conversion& c : kBothWays)
+        EXPECT_TRUE(isValidUtf8(c.utf8, strlen(c.utf8))) << c.cp1251;
+    EXPECT_TRUE(isValidUtf8("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", 9));   // four-byte characters up to U+10FFFF
+    const char* broken[] = {
+        "\xD0", "\xD0Z", "\x9F", "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF",
+        "\xCF\xF0\xE8",   // При in windows-1251
+    };
+    for (const char* b : broken)
+        EXPECT_FALSE(isValidUtf8(b, strlen(b))) << b;
 }
 
 TEST(Cp1251, LetterCase)

@@ -2,7 +2,6 @@
 // and damaged input.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,20 +70,20 @@ std::string repeat(const char* piece, int times)
 std::string save(const std::string& bytes, const std::vector<REMIND>& list)
 {
     TiXmlDocument doc;
-    bool bom = false;
-    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom) != RemParseOk)
+    bool bom = false, utf8 = false;
+    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8) != RemParseOk)
         addRemDeclaration(doc);
-    writeRems(doc, list, remDocIsUtf8(doc, bom));
+    writeRems(doc, list, utf8);
     return printRemDoc(doc, bom);
 }
 
 std::vector<REMIND> load(const std::string& bytes, RemParse expected = RemParseOk)
 {
     TiXmlDocument doc;
-    bool bom = false;
-    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom), expected);
+    bool bom = false, utf8 = false;
+    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8), expected);
     std::vector<REMIND> list;
-    readRems(doc, list, remDocIsUtf8(doc, bom));
+    readRems(doc, list, utf8);
     return list;
 }
 
@@ -160,32 +159,30 @@ TEST(RemFileRoundTrip, KeepsWhatIsNotTheReminders)
     std::string file =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
         "<!-- мои напоминания -->\n"
-        "<other a=\"1\">x</other>\n"
         "<rems owner=\"me\">\n"
         "  <rem id=\"7\" active=\"yes\" extra=\"dropped\" text=\"hi\"/>\n"
         "  <note>dropped</note>\n"
         "</rems>\n"
-        "<!DOCTYPE kept>\n";
+        "<!-- конец -->\n";
     std::vector<REMIND> list = load(file);
     ASSERT_EQ(list.size(), 1u);
     std::string expected =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
         "<!-- мои напоминания -->\r\n"
-        "<other a=\"1\">x</other>\r\n"
         "<rems owner=\"me\">\r\n"
         "    <rem id=\"7\" active=\"1\" time=\"\" period=\"\" week_days=\"\" date=\"\" text=\"hi\""
         " sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"
         "</rems>\r\n"
-        "<!DOCTYPE kept>\r\n";
+        "<!-- конец -->\r\n";
     EXPECT_EQ(save(file, list), expected);
 }
 
 TEST(RemFileRoundTrip, NoDeclarationStaysWithoutAndMissingRemsIsAppended)
 {
-    std::string file = "<config x=\"1\" />";
+    std::string file = "<!-- пока пусто -->";
     EXPECT_TRUE(load(file).empty());
     EXPECT_EQ(save(file, { zeroed() }),
-              std::string("<config x=\"1\" />\r\n<rems>\r\n") + kPlainLine + "</rems>\r\n");
+              std::string("<!-- пока пусто -->\r\n<rems>\r\n") + kPlainLine + "</rems>\r\n");
 }
 
 TEST(RemFileReading, ActiveAndIdValues)
@@ -225,11 +222,10 @@ TEST(RemFileReading, TextsAreCutToTheirFields)
     EXPECT_STREQ(list[0].period, "");
 }
 
-TEST(RemFileReading, OnlyRemChildrenOfTheFirstRems)
+TEST(RemFileReading, OnlyRemChildrenOfRems)
 {
     std::string file =
-        "<rems><rem id=\"1\"/><x><rem id=\"2\"/></x><rem id=\"3\"><rem id=\"4\"/></rem><REM id=\"5\"/></rems>"
-        "<rems><rem id=\"6\"/></rems>";
+        "<rems><rem id=\"1\"/><x><rem id=\"2\"/></x><rem id=\"3\"><rem id=\"4\"/></rem><REM id=\"5\"/></rems>";
     std::vector<REMIND> list = load(file);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].id, 1);
@@ -264,16 +260,68 @@ TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
     }
 }
 
+// A file that TinyXML reads only in part, or whose top level holds more
+// than the declaration, comments and rems, is no reminders file: its
+// reminders must not vanish without a word.
+TEST(RemFileDamaged, FileNotReadWholeIsRefused)
+{
+    const std::string rems = std::string("<rems>\r\n") + kPlainLine + "</rems>\r\n";
+    struct { const char* name; std::string bytes; } cases[] = {
+        { "stray line", kDecl + std::string(".\r\n") + rems },
+        { "no-break space", kDecl + std::string("\xA0\r\n") + rems },
+        { "no-break space in UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n\xC2\xA0" + rems },
+        { "DOCTYPE with internal subset",
+          kDecl + std::string("<!DOCTYPE rems [\r\n<!ENTITY x \"y\">\r\n]>\r\n") + rems },
+        { "DOCTYPE", kDecl + std::string("<!DOCTYPE rems>\r\n") + rems },
+        { "declaration without closing quote",
+          "<?xml version=\"1.0\" encoding=\"windows-1251 ?>\r\n" + rems },
+        { "declaration without ?>", "<?xml version=\"1.0\" encoding=\"windows-1251\"\r\n" + rems },
+        { "declaration without ?> before an empty list",
+          "<?xml version=\"1.0\" encoding=\"windows-1251\"\r\n<rems />\r\n" },
+        { "attributes of the declaration run together", "<?xml version=\"1.0\"encoding=\"UTF-8\"?>" + rems },
+        { "a second declaration", kDecl + std::string("<?xml-stylesheet href=\"a.css\"?>\r\n") + rems },
+        { "foreign root", kDecl + std::string("<reminders>\r\n") + kPlainLine + "</reminders>\r\n" },
+        { "root in capitals", kDecl + std::string("<REMS>\r\n") + kPlainLine + "</REMS>\r\n" },
+        { "another element beside rems", kDecl + rems + "<other />\r\n" },
+        { "two rems", kDecl + rems + rems },
+        { "text after rems", kDecl + rems + "x\r\n" },
+        { "comment without its end", kDecl + std::string("<!-- старые\r\n") + rems },
+        { "zero byte after rems", kDecl + rems + std::string(1, '\0') + rems },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(load(c.bytes, RemParseFailed).empty());
+    }
+}
+
+// The same rules leave every file of the program's own forms readable.
+TEST(RemFileDamaged, FilesThatStillRead)
+{
+    const std::string rems = std::string("<rems>\r\n") + kPlainLine + "</rems>\r\n";
+    struct { const char* name; std::string bytes; size_t reminders; } cases[] = {
+        { "as the program writes it", kDecl + rems, 1 },
+        { "no declaration", rems, 1 },
+        { "byte-order mark", "\xEF\xBB\xBF" + rems, 1 },
+        { "declared windows-1251, quoted with apostrophes",
+          "<?xml version='1.0' encoding='windows-1251' standalone='yes'?>" + rems, 1 },
+        { "declaration without encoding", "<?xml version=\"1.0\" ?>\r\n" + rems, 1 },
+        { "blanks before and after", " \r\n\t" + std::string(kDecl) + "\r\n" + rems + "\r\n  \t\r\n\r\n", 1 },
+        { "comments before and after the root",
+          kDecl + std::string("<!-- мои -->\r\n<!---->") + rems + "<!-- конец -->", 1 },
+        { "only a declaration and a comment", kDecl + std::string("<!-- пусто -->\r\n"), 0 },
+        { "an empty list", kDecl + std::string("<rems />"), 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(load(c.bytes).size(), c.reminders);
+    }
+}
+
 TEST(RemFileDamaged, NestingAndAttributeLimits)
 {
+    // Elements nested depth deep, rems outermost.
     auto nested = [](int depth, const char* inner) {
-        std::string s;
-        for (int i = 0; i < depth; ++i)
-            s += "<a>";
-        s += inner;
-        for (int i = 0; i < depth; ++i)
-            s += "</a>";
-        return s;
+        return "<rems>" + repeat("<a>", depth - 1) + inner + repeat("</a>", depth - 1) + "</rems>";
     };
     load(nested(RemMaxDepth, ""), RemParseOk);
     load(nested(RemMaxDepth + 1, ""), RemParseFailed);
@@ -281,13 +329,20 @@ TEST(RemFileDamaged, NestingAndAttributeLimits)
     load(nested(RemMaxDepth - 1, "<!--<b><b>--><b x='<b>'/><![CDATA[<b><b>]]>"), RemParseOk);
     load(std::string("<rems><rem text=\"") + repeat("<a>", 100000) + "\"/></rems>", RemParseOk);
 
-    std::string many = "<rems><rem";
-    for (int i = 0; i < 20000; ++i)
-        many += " a" + std::to_string(i) + "=\"\"";
-    many += " /></rems>";
-    auto start = std::chrono::steady_clock::now();
-    load(many, RemParseFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // One element with many attributes: TinyXML compares each new name with
+    // every earlier one, so the cost grows with their number and length.
+    auto manyAttributes = [](int count, const std::string& prefix) {
+        std::string s = "<rems><rem";
+        for (int i = 0; i < count; ++i)
+            s += " " + prefix + std::to_string(100000 + i) + "=\"\"";
+        return s + " /></rems>";
+    };
+    EXPECT_EQ(load(manyAttributes(1000, "a")).size(), 1u);
+    load(manyAttributes(20000, "a"), RemParseFailed);
+    // 10 MB of 10,000 names that share their first thousand bytes.
+    std::string longNames = manyAttributes(10000, std::string(1000, 'n'));
+    ASSERT_GT(longNames.size(), 10000000u);
+    load(longNames, RemParseFailed);
 }
 
 TEST(RemFileDamaged, LargeFileOfRemindersLoads)
@@ -361,6 +416,43 @@ TEST(RemFileUtf8, Windows1251FilesStayByteForByte)
         EXPECT_STREQ(list[0].text, "\xA8\xEB\xEA\xE0 \xB9\x31");
         EXPECT_EQ(save(file, list), file);
     }
+}
+
+// Without a declared encoding the bytes decide: UTF-8 when they are valid
+// UTF-8 and not all ASCII, else windows-1251; a declared encoding other than
+// UTF-8 is windows-1251 whatever the bytes. A save writes the file back as
+// it was.
+TEST(RemFileUtf8, EncodingFromTheBytesWhenNoneIsDeclared)
+{
+    auto file = [](const std::string& decl, const std::string& text) {
+        return decl + "<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"09:00\" period=\"\" week_days=\"\""
+                      " date=\"2024-03-04\" text=\"" + text + "\" sound=\"\" file=\"\" repeat_date=\"\""
+                      " repeat_time=\"\" />\r\n</rems>\r\n";
+    };
+    const std::string noEncoding = "<?xml version=\"1.0\" ?>\r\n";
+    const char cp1251[] = "\xA8\xEB\xEA\xE0 \xB9\x31";                            // Ёлка №1
+    const char utf8[] = "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x84\x96\x31";       // the same in UTF-8
+    struct { const char* name; std::string bytes; std::string text; } cases[] = {
+        { "no declaration, windows-1251", file("", cp1251), cp1251 },
+        { "no declaration, UTF-8", file("", utf8), cp1251 },
+        { "declaration without encoding, windows-1251", file(noEncoding, cp1251), cp1251 },
+        { "declaration without encoding, UTF-8", file(noEncoding, utf8), cp1251 },
+        { "UTF-8 but for one byte", file(noEncoding, std::string(utf8) + "\xB9"), std::string(utf8) + "\xB9" },
+        { "another encoding declared, UTF-8 bytes",
+          file("<?xml version=\"1.0\" encoding=\"koi8-r\" ?>\r\n", utf8), utf8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.bytes);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(std::string(list[0].text), c.text);
+        EXPECT_EQ(save(c.bytes, list), c.bytes);
+    }
+
+    // A file of ASCII only is windows-1251: a Russian text is saved so.
+    REMIND r = zeroed();
+    set(r.text, "Ёлка");
+    EXPECT_NE(save("<rems />", { r }).find("text=\"\xA8\xEB\xEA\xE0\""), std::string::npos);
 }
 
 TEST(RemFileUtf8, UnheldCharactersBecomeQuestionMarksAndLongTextsAreCutByLetters)

@@ -359,11 +359,11 @@ TEST_F(RemFile, DamagedFilesNeitherCrashNorHang)
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 2654435761u) >> 13);
     struct { const char* name; std::string bytes; size_t boxes, reminders; } cases[] = {
-        { "nesting at the limit", Repeat("<a>", 199) + "<rem/>" + Repeat("</a>", 199) + "<rems><rem/></rems>", 0, 1 },
+        { "nesting at the limit", "<rems>" + Repeat("<a>", 198) + "<rem/>" + Repeat("</a>", 198) + "<rem/></rems>", 0, 1 },
         { "deep nesting", Repeat("<rems>", 1000000), 1, 0 },
         { "10 MB of garbage", garbage, 1, 0 },
         { "value far too long", "<rems><rem text=\"" + std::string(1000000, 'x') + "\"/></rems>", 0, 1 },
-        { "no rems", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><list><rem/></list>", 0, 0 },
+        { "foreign root", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><list><rem/></list>", 1, 0 },
     };
     for (const auto& c : cases) {
         Reset();
