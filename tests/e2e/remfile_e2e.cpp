@@ -216,7 +216,9 @@ const Row kTwoRows[2] = {
 
 std::string ToUtf8(const std::string& cp1251)
 {
-    std::wstring wide = ToUnicode(cp1251);
+    int wn = MultiByteToWideChar(1251, 0, cp1251.c_str(), (int)cp1251.size(), NULL, 0);
+    std::wstring wide(wn, L'\0');
+    MultiByteToWideChar(1251, 0, cp1251.c_str(), (int)cp1251.size(), &wide[0], wn);
     int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), NULL, 0, NULL, NULL);
     std::string bytes(n, '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), (int)wide.size(), &bytes[0], n, NULL, NULL);
