@@ -312,6 +312,108 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     ASSERT_TRUE(ExitProgram(app));
 }
 
+namespace {
+
+// The pending repeat's "repeat_time" of the stored reminder with the given
+// text, "" for none.
+std::string StoredRepeatTime(const std::string& file, const std::string& text)
+{
+    std::string rem = StoredRem(file, text);
+    size_t at = rem.find("repeat_time=\"");
+    return at == std::string::npos ? "?" : rem.substr(at + 13, rem.find('"', at + 13) - at - 13);
+}
+
+}  // namespace
+
+// "Повтор через 5 мин" and OK; five minutes on the repeat's alert comes back
+// with that choice selected, so that its OK at once snoozes again.
+TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
+{
+    PellioApp app("alert_snooze_again");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({ Rem(21, true, "При запуске", "Ежедневно", "", "2024-03-01", "again") }));
+    ASSERT_TRUE(app.StartOnMovableClock("2024-03-04 10:00:00"));
+    HWND first = WaitForAlert(app.Pid(), "again");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Selection(first), 0);
+    Send(GetDlgItem(first, IDC_ALERT_SNOOZE), CB_SETCURSEL, 3, 0);
+    PostMessageA(first, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string repeat = StoredRepeatTime(app.ReadFile("pellix.xml"), "again");
+    ASSERT_EQ(repeat.compare(0, 6, "10:05:"), 0) << repeat;
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).empty(); }, 1000));
+
+    ASSERT_TRUE(app.MoveClock(300));
+    HWND again = WaitForAlert(app.Pid(), "again");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Selection(again), 3);
+    EXPECT_EQ(Text(GetDlgItem(again, IDC_ALERT_SNOOZE)), "Повтор через 5 мин");
+    EXPECT_EQ(StoredRepeatTime(app.ReadFile("pellix.xml"), "again"), "");
+
+    // The user only presses OK: five minutes on from that moment.
+    std::string before = ProgramTime(app.StatusBar());
+    ClickCentre(GetDlgItem(again, IDOK));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string after = ProgramTime(app.StatusBar());
+    std::string saved = app.ReadFile("pellix.xml");
+    repeat = StoredRepeatTime(saved, "again");
+    EXPECT_NE(StoredRem(saved, "again").find("repeat_date=\"2024-03-04\""), std::string::npos) << saved;
+    int lo = Seconds(before) + 300, hi = Seconds(after) + 1 + 300;
+    EXPECT_TRUE(Seconds(repeat) >= lo && Seconds(repeat) <= hi) << repeat << " for OK between " << before << " and "
+                                                                << after;
+    ASSERT_TRUE(ExitProgram(app));
+}
+
+// Another program posts and sends the alert's two fill messages with a
+// reminder's id, no id and addresses of nothing: the alert stays as it
+// was, the file too, and the program goes on answering.
+TEST(AlertWindow, FillMessagesFromAnotherProgramChangeNothing)
+{
+    PellioApp app("alert_foreign_fill");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(7, true, "При запуске", "Ежедневно", "", "2024-03-01", "mine"),
+        Rem(8, true, "08:00", "Ежедневно", "", "2024-03-01", "other", "", "2099-01-01", "08:00:00"),
+    }));
+    ASSERT_TRUE(app.Start());
+    HWND alert = WaitForAlert(app.Pid(), "mine");
+    ASSERT_TRUE(alert);
+    HWND combo = GetDlgItem(alert, IDC_ALERT_SNOOZE);
+    const std::string stored = app.ReadFile("pellix.xml");
+
+    const WPARAM values[] = { 7, 8, 0, 0x12345678, (WPARAM)0xDEADBEEFDEADBEEFull };
+    for (WPARAM value : values) {
+        PostMessageA(alert, WM_USER + 5, value, 0x55);
+        PostMessageA(alert, WM_USER + 6, value, 0x55);
+    }
+    // Posted after them, to the same thread: once it shows, they were handled.
+    PostMessageA(combo, CB_SETCURSEL, 2, 0);
+    ASSERT_TRUE(Eventually([&] { return !app.Running() || Selection(alert) == 2; }));
+    ASSERT_TRUE(app.Running()) << "the posted messages ended the program";
+    for (WPARAM value : values) {
+        SCOPED_TRACE(value);
+        DWORD_PTR result = 0;
+        EXPECT_EQ(SendWithin(alert, WM_USER + 5, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
+        EXPECT_EQ(SendWithin(alert, WM_USER + 6, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
+    }
+    ASSERT_TRUE(app.Running());
+    EXPECT_EQ(Text(alert), "Напоминание");
+    EXPECT_EQ(AlertText(alert), "mine");
+    EXPECT_EQ(Send(combo, CB_GETCOUNT, 0, 0), 18);
+    EXPECT_EQ(Selection(alert), 2);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    // The alert still answers for its own reminder: "Отключить" and OK.
+    Send(combo, CB_SETCURSEL, 17, 0);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string saved = app.ReadFile("pellix.xml");
+    EXPECT_NE(StoredRem(saved, "mine").find("active=\"0\""), std::string::npos) << saved;
+    EXPECT_NE(StoredRem(saved, "other").find("active=\"1\""), std::string::npos) << saved;
+    EXPECT_EQ(StoredRepeatTime(saved, "other"), "08:00:00");
+    ASSERT_TRUE(ExitProgram(app));
+}
+
 TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
 {
     PellioApp app("alert_drag");

@@ -971,6 +971,49 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
 
 bool PellioApp::StartBeside() { return Launch("", "", true); }
 
+// The movable clock is libfaketime's timestamp file, read at every clock
+// reading: "@" and a time gives that time at the start, running on. The file
+// is replaced whole, so that no reading finds it half written.
+bool PellioApp::WriteClock() const
+{
+    SYSTEMTIME st = {};
+    if (sscanf(clockStart.c_str(), "%hu-%hu-%hu %hu:%hu:%hu", &st.wYear, &st.wMonth, &st.wDay, &st.wHour,
+               &st.wMinute, &st.wSecond) != 6)
+        return false;
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&st, &ft))
+        return false;
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    t.QuadPart += (ULONGLONG)(clockShift * 10000000LL);
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    if (!FileTimeToSystemTime(&ft, &st))
+        return false;
+    char text[32];
+    sprintf(text, "@%04u-%02u-%02u %02u:%02u:%02u\n", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    WriteUnixFile(Path(".clock.new"), text);
+    return MoveFileExA(ToWindowsPath(Path(".clock.new")).c_str(), ToWindowsPath(Path(".clock")).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool PellioApp::StartOnMovableClock(const std::string& time)
+{
+    clockStart = time;
+    clockShift = 0;
+    if (!WriteClock())
+        return false;
+    KillLeftovers();
+    return Launch("", "", true);
+}
+
+bool PellioApp::MoveClock(int seconds)
+{
+    clockShift += seconds;
+    return WriteClock();
+}
+
 int RunCopy(const std::string& dir, DWORD timeoutMs)
 {
     return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" Pellio.exe >/dev/null 2>&1", timeoutMs);
@@ -999,6 +1042,9 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
     std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
+    if (!clockStart.empty())
+        launcher = "FAKETIME_TIMESTAMP_FILE=" + ShellQuote(Path(".clock")) +
+                   " FAKETIME_NO_CACHE=1 LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\" ";
     std::string exe = ShellQuote(dir + "/Pellio.exe");
     std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " " + launcher + "\"$PELLIO_WINE64\" " + exe +
                       "; echo $? > .exitcode; } >/dev/null 2>&1 &";

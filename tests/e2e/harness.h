@@ -74,6 +74,11 @@ public:
     // With waitReady false it returns as soon as the window exists (a message
     // box shown during creation keeps it from getting ready).
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
+    // Starts the program on a clock that runs from time ("2024-03-04
+    // 08:59:30") and that MoveClock puts forward while the program runs, as a
+    // computer that wakes up or a clock that is set does.
+    bool StartOnMovableClock(const std::string& time);
+    bool MoveClock(int seconds);
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
     // Waits until the main window's children exist and its message loop runs.
@@ -93,7 +98,11 @@ public:
 private:
     bool Launch(const std::string& fakeTime, const std::string& home, bool waitReady);
 
+    bool WriteClock() const;
+
     std::string dir;
+    std::string clockStart;    // the movable clock's start, empty without one
+    long long clockShift = 0;  // seconds it was moved on
     HWND mainWnd = NULL;
     DWORD pid = 0;
     HANDLE process = NULL;
