@@ -325,7 +325,7 @@ std::string StoredRepeatTime(const std::string& file, const std::string& text)
 
 }  // namespace
 
-// "Повтор через 5 мин" and OK; five minutes on the repeat's alert comes back
+// "Повтор через 5 мин" and OK; at the repeat's time its alert comes back
 // with that choice selected, so that its OK at once snoozes again.
 TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
 {
@@ -343,7 +343,8 @@ TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
     ASSERT_EQ(repeat.compare(0, 6, "10:05:"), 0) << repeat;
     EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).empty(); }, 1000));
 
-    ASSERT_TRUE(app.MoveClock(300));
+    // The clock goes on to the repeat's time.
+    ASSERT_TRUE(app.SetClock("2024-03-04 " + repeat));
     HWND again = WaitForAlert(app.Pid(), "again");
     ASSERT_TRUE(again);
     EXPECT_EQ(Selection(again), 3);

@@ -965,6 +965,7 @@ static void KillLeftovers()
 
 bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
 {
+    movableClock = false;
     KillLeftovers();
     return Launch(fakeTime, home, waitReady);
 }
@@ -972,47 +973,26 @@ bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool
 bool PellioApp::StartBeside() { return Launch("", "", true); }
 
 // The movable clock is libfaketime's timestamp file, read at every clock
-// reading: "@" and a time gives that time at the start, running on. The file
-// is replaced whole, so that no reading finds it half written.
-bool PellioApp::WriteClock() const
+// reading: "@" and a time gives that time when the file is first read or
+// changed, running on from there. The file is replaced whole, so that no
+// reading finds it half written.
+bool PellioApp::WriteClock(const std::string& time) const
 {
-    SYSTEMTIME st = {};
-    if (sscanf(clockStart.c_str(), "%hu-%hu-%hu %hu:%hu:%hu", &st.wYear, &st.wMonth, &st.wDay, &st.wHour,
-               &st.wMinute, &st.wSecond) != 6)
-        return false;
-    FILETIME ft;
-    if (!SystemTimeToFileTime(&st, &ft))
-        return false;
-    ULARGE_INTEGER t;
-    t.LowPart = ft.dwLowDateTime;
-    t.HighPart = ft.dwHighDateTime;
-    t.QuadPart += (ULONGLONG)(clockShift * 10000000LL);
-    ft.dwLowDateTime = t.LowPart;
-    ft.dwHighDateTime = t.HighPart;
-    if (!FileTimeToSystemTime(&ft, &st))
-        return false;
-    char text[32];
-    sprintf(text, "@%04u-%02u-%02u %02u:%02u:%02u\n", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-    WriteUnixFile(Path(".clock.new"), text);
+    WriteUnixFile(Path(".clock.new"), "@" + time + "\n");
     return MoveFileExA(ToWindowsPath(Path(".clock.new")).c_str(), ToWindowsPath(Path(".clock")).c_str(),
                        MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 bool PellioApp::StartOnMovableClock(const std::string& time)
 {
-    clockStart = time;
-    clockShift = 0;
-    if (!WriteClock())
+    movableClock = true;
+    if (!WriteClock(time))
         return false;
     KillLeftovers();
     return Launch("", "", true);
 }
 
-bool PellioApp::MoveClock(int seconds)
-{
-    clockShift += seconds;
-    return WriteClock();
-}
+bool PellioApp::SetClock(const std::string& time) { return movableClock && WriteClock(time); }
 
 int RunCopy(const std::string& dir, DWORD timeoutMs)
 {
@@ -1042,7 +1022,7 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
     std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
-    if (!clockStart.empty())
+    if (movableClock)
         launcher = "FAKETIME_TIMESTAMP_FILE=" + ShellQuote(Path(".clock")) +
                    " FAKETIME_NO_CACHE=1 LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\" ";
     std::string exe = ShellQuote(dir + "/Pellio.exe");

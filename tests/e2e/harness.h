@@ -75,10 +75,11 @@ public:
     // box shown during creation keeps it from getting ready).
     bool Start(const std::string& fakeTime = "", const std::string& home = "", bool waitReady = true);
     // Starts the program on a clock that runs from time ("2024-03-04
-    // 08:59:30") and that MoveClock puts forward while the program runs, as a
-    // computer that wakes up or a clock that is set does.
+    // 08:59:30") and that SetClock sets anew while the program runs, as a
+    // computer that wakes up or a user who sets the clock does: from then on
+    // it runs from the new time (give or take a second).
     bool StartOnMovableClock(const std::string& time);
-    bool MoveClock(int seconds);
+    bool SetClock(const std::string& time);
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
     // Waits until the main window's children exist and its message loop runs.
@@ -98,11 +99,10 @@ public:
 private:
     bool Launch(const std::string& fakeTime, const std::string& home, bool waitReady);
 
-    bool WriteClock() const;
+    bool WriteClock(const std::string& time) const;
 
     std::string dir;
-    std::string clockStart;    // the movable clock's start, empty without one
-    long long clockShift = 0;  // seconds it was moved on
+    bool movableClock = false;
     HWND mainWnd = NULL;
     DWORD pid = 0;
     HANDLE process = NULL;
