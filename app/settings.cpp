@@ -30,8 +30,17 @@ const char szRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char szColumnSection[] = "ColumnWidth";
 const int DefaultColumnWidths[] = {26, 155, 200, 300, 200};
 
+// Without a settings file name (a folder too long for the program's files)
+// every key counts as missing.
+bool HaveSettingsFile()
+{
+    return *szIniFileName != 0;
+}
+
 int ReadInt(const char* section, const char* key, int defaultValue)
 {
+    if (!HaveSettingsFile())
+        return defaultValue;
     // The platform parses a leading minus sign; the UINT it returns is the
     // signed value's bits.
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, szIniFileName));
@@ -44,6 +53,8 @@ bool ReadFlag(const char* key)
 
 COLORREF ReadColor(const char* key, const char* defaultText)
 {
+    if (!HaveSettingsFile())
+        return hexToColor(defaultText);
     char text[64];
     GetPrivateProfileStringA(szAppName, key, defaultText, text, sizeof text, szIniFileName);
     return hexToColor(text);
@@ -109,7 +120,10 @@ void GetProfile()
     bShowClock = ReadFlag("ShowClock");
     bPlaySound = ReadFlag("PlaySound");
     volume = ReadInt(szAppName, "Volume", 200);
-    GetPrivateProfileStringA(szAppName, "Sound", "", szSoundFileName, MAX_PATH, szIniFileName);
+    if (HaveSettingsFile())
+        GetPrivateProfileStringA(szAppName, "Sound", "", szSoundFileName, MAX_PATH, szIniFileName);
+    else
+        szSoundFileName[0] = 0;
     bHideOnRun = ReadFlag("HideOnRun");
     bHideOnClose = ReadFlag("HideOnClose");
     bNoActivate = ReadFlag("NoActivate");
@@ -117,15 +131,16 @@ void GetProfile()
     cfColorNotActive = ReadColor("ColorNotActive", "eeeeee");
     cfColorToday = ReadColor("ColorToday", "ffffcc");
 
-    // Positions are used as read, even off the screen.
-    WndX = ReadInt(szAppName, "WndX", centredOrigin(ScreenWidth(), 920));
-    WndY = ReadInt(szAppName, "WndY", centredOrigin(ScreenHeight(), 630));
-    Wndcx = ReadInt(szAppName, "Wndcx", 920);
-    Wndcy = ReadInt(szAppName, "Wndcy", 630);
-    msgLeft = ReadInt(szAppName, "MsgX", centredOrigin(ScreenWidth(), 300));
-    msgTop = ReadInt(szAppName, "MsgY", centredOrigin(ScreenHeight(), 200));
-    BmpLeft = ReadInt(szAppName, "BmpLeft", ScreenWidth() - 220);
-    BmpTop = ReadInt(szAppName, "BmpTop", 20);
+    // Positions are used as read, even off the screen, once they lie in the
+    // window system's range.
+    WndX = settingPosition(ReadInt(szAppName, "WndX", centredOrigin(ScreenWidth(), 920)));
+    WndY = settingPosition(ReadInt(szAppName, "WndY", centredOrigin(ScreenHeight(), 630)));
+    Wndcx = settingSize(ReadInt(szAppName, "Wndcx", 920));
+    Wndcy = settingSize(ReadInt(szAppName, "Wndcy", 630));
+    msgLeft = settingPosition(ReadInt(szAppName, "MsgX", centredOrigin(ScreenWidth(), 300)));
+    msgTop = settingPosition(ReadInt(szAppName, "MsgY", centredOrigin(ScreenHeight(), 200)));
+    BmpLeft = settingPosition(ReadInt(szAppName, "BmpLeft", ScreenWidth() - 220));
+    BmpTop = settingPosition(ReadInt(szAppName, "BmpTop", 20));
 
     vColWidth.insert(vColWidth.end(), std::begin(DefaultColumnWidths), std::end(DefaultColumnWidths));
     for (int i = 0; i < 5; ++i) {
@@ -145,7 +160,7 @@ void GetProfile()
 void WriteProfile()
 {
     // Without a file name the platform would write into a file of the system.
-    if (!*szIniFileName)
+    if (!HaveSettingsFile())
         return;
     WriteFlag("ShowClock", bShowClock);
     WriteFlag("PlaySound", bPlaySound);
