@@ -190,7 +190,8 @@ static LRESULT OnCreate(HWND hWnd)
     hMainWnd = hWnd;
     InitCommonControls();
     BuildPaths();
-    // Without a settings file name the defaults of a missing file hold.
+    // Also without a settings file name (a folder too long for it): every
+    // key then reads as missing, so the defaults hold.
     GetProfile();
     hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
     // The desktop panel draws its windows-1251 texts with this font: a Cyrillic

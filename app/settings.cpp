@@ -30,17 +30,8 @@ const char szRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char szColumnSection[] = "ColumnWidth";
 const int DefaultColumnWidths[] = {26, 155, 200, 300, 200};
 
-// Without a settings file name (a folder too long for the program's files)
-// every key counts as missing.
-bool HaveSettingsFile()
-{
-    return *szIniFileName != 0;
-}
-
 int ReadInt(const char* section, const char* key, int defaultValue)
 {
-    if (!HaveSettingsFile())
-        return defaultValue;
     // The platform parses a leading minus sign; the UINT it returns is the
     // signed value's bits.
     return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, szIniFileName));
@@ -53,8 +44,6 @@ bool ReadFlag(const char* key)
 
 COLORREF ReadColor(const char* key, const char* defaultText)
 {
-    if (!HaveSettingsFile())
-        return hexToColor(defaultText);
     char text[64];
     GetPrivateProfileStringA(szAppName, key, defaultText, text, sizeof text, szIniFileName);
     return hexToColor(text);
@@ -120,10 +109,7 @@ void GetProfile()
     bShowClock = ReadFlag("ShowClock");
     bPlaySound = ReadFlag("PlaySound");
     volume = ReadInt(szAppName, "Volume", 200);
-    if (HaveSettingsFile())
-        GetPrivateProfileStringA(szAppName, "Sound", "", szSoundFileName, MAX_PATH, szIniFileName);
-    else
-        szSoundFileName[0] = 0;
+    GetPrivateProfileStringA(szAppName, "Sound", "", szSoundFileName, MAX_PATH, szIniFileName);
     bHideOnRun = ReadFlag("HideOnRun");
     bHideOnClose = ReadFlag("HideOnClose");
     bNoActivate = ReadFlag("NoActivate");
@@ -160,7 +146,7 @@ void GetProfile()
 void WriteProfile()
 {
     // Without a file name the platform would write into a file of the system.
-    if (!HaveSettingsFile())
+    if (!*szIniFileName)
         return;
     WriteFlag("ShowClock", bShowClock);
     WriteFlag("PlaySound", bPlaySound);

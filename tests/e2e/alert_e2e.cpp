@@ -538,7 +538,9 @@ int PlayedPeak(const SoundCase& c)
 }  // namespace
 
 // The chime at two volumes, and no sound when sounds are off or the
-// reminder's file is missing, all through the same capture.
+// reminder's file is missing, all through the same capture. A volume that
+// the settings file holds beyond the library's 0 to 255 plays at the nearer
+// end: below 0 silent, above 255 as loud as 255.
 TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
 {
     ASSERT_TRUE(Built("fmod.dll")) << "fmod.dll is not beside Pellio.exe";
@@ -548,9 +550,13 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
         { "alert_sound_50", "PlaySound=1\r\nVolume=50\r\n", "", true },
         { "alert_sound_off", "PlaySound=0\r\nVolume=200\r\n", "", false },
         { "alert_sound_missing", "PlaySound=1\r\nVolume=200\r\n", "C:\\nowhere\\gone.mp3", false },
+        { "alert_sound_below_0", "PlaySound=1\r\nVolume=-5\r\n", "", false },
+        { "alert_sound_255", "PlaySound=1\r\nVolume=255\r\n", "", true },
+        { "alert_sound_300", "PlaySound=1\r\nVolume=300\r\n", "", true },
     };
-    int peaks[4];
-    for (int i = 0; i < 4; i++) {
+    const int count = sizeof cases / sizeof cases[0];
+    int peaks[count];
+    for (int i = 0; i < count; i++) {
         SCOPED_TRACE(cases[i].name);
         peaks[i] = PlayedPeak(cases[i]);
     }
@@ -558,4 +564,7 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
     EXPECT_GT(peaks[0], peaks[1] * 3) << peaks[0] << " vs " << peaks[1];
     EXPECT_EQ(peaks[2], 0);
     EXPECT_EQ(peaks[3], 0);
+    EXPECT_EQ(peaks[4], 0);
+    EXPECT_GT(peaks[5], peaks[0]) << peaks[5] << " vs " << peaks[0];
+    EXPECT_EQ(peaks[6], peaks[5]);
 }
