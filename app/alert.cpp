@@ -88,11 +88,11 @@ static bool IsAlertWindow(HWND hWnd)
 }
 
 // The two fill messages carry a reminder's id and a record's address, which
-// only the program's own code may hand over. Any process can post them, and
-// a posted message looks the same as the program's own when it is
-// dispatched: this thread's hook turns every posted one into WM_NULL before
-// any message loop of the thread (the main one, a dialog's, a message box's)
-// sees it.
+// only the program's own code may hand over, by sending them from its one
+// thread. Any process can post them, and once dispatched a posted message
+// cannot be told from a sent one: this thread's hook turns every posted one
+// into WM_NULL before any message loop of the thread (the main one, a
+// dialog's, a message box's) sees it.
 static HHOOK hFillFilter;
 
 static LRESULT CALLBACK DropPostedFills(int code, WPARAM wParam, LPARAM lParam)
@@ -104,8 +104,8 @@ static LRESULT CALLBACK DropPostedFills(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hFillFilter, code, wParam, lParam);
 }
 
-// Sent from this thread, and so by the program itself; without the hook no
-// fill counts.
+// Sent from this thread, and so by the program itself (one from another
+// thread or process answers in vain); without the hook no fill counts.
 static bool FillFromOwnCode()
 {
     return hFillFilter && InSendMessageEx(NULL) == ISMEX_NOSEND;
