@@ -82,8 +82,39 @@ static int ReminderOf(HWND hDlg, bool last)
     return last ? FindLastById(id) : FindFirstById(id);
 }
 
+static bool IsAlertWindow(HWND hWnd)
+{
+    return hWnd && (DLGPROC)GetWindowLongPtrA(hWnd, DWLP_DLGPROC) == MsgDlgProc;
+}
+
+// The two fill messages carry a reminder's id and a record's address, which
+// only the program's own code may hand over, by sending them from its one
+// thread. Any process can post them, and once dispatched a posted message
+// cannot be told from a sent one: this thread's hook turns every posted one
+// into WM_NULL before any message loop of the thread (the main one, a
+// dialog's, a message box's) sees it.
+static HHOOK hFillFilter;
+
+static LRESULT CALLBACK DropPostedFills(int code, WPARAM wParam, LPARAM lParam)
+{
+    MSG* msg = (MSG*)lParam;
+    if (code == HC_ACTION && msg && (msg->message == WM_ALERT_FILL_REMIND || msg->message == WM_ALERT_FILL_RECORD)
+        && IsAlertWindow(msg->hwnd))
+        msg->message = WM_NULL;
+    return CallNextHookEx(hFillFilter, code, wParam, lParam);
+}
+
+// Sent from this thread, and so by the program itself (one from another
+// thread or process answers in vain); without the hook no fill counts.
+static bool FillFromOwnCode()
+{
+    return hFillFilter && InSendMessageEx(NULL) == ISMEX_NOSEND;
+}
+
 static HWND CreateAlert()
 {
+    if (!hFillFilter)
+        hFillFilter = SetWindowsHookExA(WH_GETMESSAGE, DropPostedFills, NULL, GetCurrentThreadId());
     return CreateDialogParamA(hInst, MAKEINTRESOURCEA(IDD_ALERT), hMainWnd, MsgDlgProc, 0);
 }
 
@@ -153,7 +184,7 @@ bool TranslateAlertEscape(const MSG* msg)
     if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE || !msg->hwnd)
         return false;
     HWND hDlg = GetAncestor(msg->hwnd, GA_ROOT);
-    if (!hDlg || (DLGPROC)GetWindowLongPtrA(hDlg, DWLP_DLGPROC) != MsgDlgProc)
+    if (!IsAlertWindow(hDlg))
         return false;
     if (SendDlgItemMessageA(hDlg, IDC_ALERT_SNOOZE, CB_GETDROPPEDSTATE, 0, 0))
         return false;
@@ -265,6 +296,8 @@ INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
         }
         return FALSE;
     case WM_ALERT_FILL_REMIND: {
+        if (!FillFromOwnCode())
+            return TRUE;
         int index = FindFirstById((int)wParam);
         if (index >= 0) {
             REMIND* r = &rems[index];
@@ -275,8 +308,7 @@ INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     }
     case WM_ALERT_FILL_RECORD: {
-        // The address is only meaningful to a sender in this thread.
-        if (InSendMessage() || !wParam)
+        if (!FillFromOwnCode() || !wParam)
             return TRUE;
         REMIND* r = (REMIND*)wParam;
         SetTimeCaption(hDlg, r->time);

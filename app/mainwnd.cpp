@@ -116,10 +116,19 @@ static void TellNoRoomForFiles()
     MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
 }
 
+// Every save of the reminders file goes through GetTempFileNameA in the
+// program's folder, which takes a folder of at most MAX_PATH - 14 characters;
+// the files' own names fit beside such a folder too.
+static const size_t kMaxFolderLength = MAX_PATH - 14;
+
+// The folder and the two file paths; a folder that cannot hold the files
+// leaves them all empty.
 static void BuildPaths()
 {
     static const char kIniName[] = "\\pellix.ini";
     static const char kRemName[] = "\\pellix.xml";
+    static_assert(kMaxFolderLength + sizeof kIniName <= MAX_PATH && kMaxFolderLength + sizeof kRemName <= MAX_PATH,
+                  "the file names fit beside the longest folder");
     DWORD length = GetModuleFileNameA(NULL, szAppFile, MAX_PATH);
     szAppFile[MAX_PATH - 1] = 0;
     lstrcpynA(szAppDir, szAppFile, MAX_PATH);
@@ -127,10 +136,9 @@ static void BuildPaths()
     if (!slash)
         return;
     *slash = 0;
-    // A path that filled the buffer came back cut and names another folder;
-    // a folder whose path leaves no room for the file names cannot hold them.
+    // A path that filled the buffer came back cut and names another folder.
     size_t dirLength = strlen(szAppDir);
-    if (length >= MAX_PATH || dirLength + sizeof kIniName > MAX_PATH || dirLength + sizeof kRemName > MAX_PATH) {
+    if (length >= MAX_PATH || dirLength > kMaxFolderLength) {
         szAppDir[0] = 0;
         TellNoRoomForFiles();
         return;
@@ -140,7 +148,6 @@ static void BuildPaths()
     memcpy(szIniFileName + dirLength, kIniName, sizeof kIniName);
     memcpy(szRemFileName, szAppDir, dirLength);
     memcpy(szRemFileName + dirLength, kRemName, sizeof kRemName);
-    GetProfile();
 }
 
 static void CreateToolBar(HWND hWnd)
@@ -183,6 +190,9 @@ static LRESULT OnCreate(HWND hWnd)
     hMainWnd = hWnd;
     InitCommonControls();
     BuildPaths();
+    // Also without a settings file name (a folder too long for it): every
+    // key then reads as missing, so the defaults hold.
+    GetProfile();
     hFont = CreateVerdana(FW_NORMAL, DEFAULT_CHARSET);
     // The desktop panel draws its windows-1251 texts with this font: a Cyrillic
     // character set makes GDI read them so whatever the system's code page.

@@ -4,12 +4,11 @@
 
 #include <windows.h>
 #include <vector>
+#include "phase.h"
 #include "remind.h"
 #include "resource.h"
 
 class VListView;
-
-enum { Starting = 1, Running = 2, Closing = 3 };
 
 // Start-up and main window (mainwnd.cpp)
 extern HINSTANCE hInst;

@@ -117,15 +117,16 @@ void GetProfile()
     cfColorNotActive = ReadColor("ColorNotActive", "eeeeee");
     cfColorToday = ReadColor("ColorToday", "ffffcc");
 
-    // Positions are used as read, even off the screen.
-    WndX = ReadInt(szAppName, "WndX", centredOrigin(ScreenWidth(), 920));
-    WndY = ReadInt(szAppName, "WndY", centredOrigin(ScreenHeight(), 630));
-    Wndcx = ReadInt(szAppName, "Wndcx", 920);
-    Wndcy = ReadInt(szAppName, "Wndcy", 630);
-    msgLeft = ReadInt(szAppName, "MsgX", centredOrigin(ScreenWidth(), 300));
-    msgTop = ReadInt(szAppName, "MsgY", centredOrigin(ScreenHeight(), 200));
-    BmpLeft = ReadInt(szAppName, "BmpLeft", ScreenWidth() - 220);
-    BmpTop = ReadInt(szAppName, "BmpTop", 20);
+    // Positions are used as read, even off the screen, once they lie in the
+    // window system's range.
+    WndX = settingPosition(ReadInt(szAppName, "WndX", centredOrigin(ScreenWidth(), 920)));
+    WndY = settingPosition(ReadInt(szAppName, "WndY", centredOrigin(ScreenHeight(), 630)));
+    Wndcx = settingSize(ReadInt(szAppName, "Wndcx", 920));
+    Wndcy = settingSize(ReadInt(szAppName, "Wndcy", 630));
+    msgLeft = settingPosition(ReadInt(szAppName, "MsgX", centredOrigin(ScreenWidth(), 300)));
+    msgTop = settingPosition(ReadInt(szAppName, "MsgY", centredOrigin(ScreenHeight(), 200)));
+    BmpLeft = settingPosition(ReadInt(szAppName, "BmpLeft", ScreenWidth() - 220));
+    BmpTop = settingPosition(ReadInt(szAppName, "BmpTop", 20));
 
     vColWidth.insert(vColWidth.end(), std::begin(DefaultColumnWidths), std::end(DefaultColumnWidths));
     for (int i = 0; i < 5; ++i) {

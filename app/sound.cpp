@@ -16,6 +16,13 @@ static void SetDefaultSoundName()
     memcpy(szSoundFileName + dirLength, kName, sizeof kName);
 }
 
+// The settings file may hold any volume; the library takes 0 to 255 and
+// refuses a sample's defaults beyond them, which would leave it at full.
+static int PlayedVolume()
+{
+    return volume < 0 ? 0 : volume > 255 ? 255 : volume;
+}
+
 void playMp3(char* path)
 {
     if (!bPlaySound) return;
@@ -30,7 +37,7 @@ void playMp3(char* path)
     const char* name = path && path[0] ? path : szSoundFileName;
     FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, name, FSOUND_DECODE_TO_MEMORY, 0, 0);
     if (!sample) return;
-    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, volume, FSOUND_PAN_CENTRE, 255);
+    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, PlayedVolume(), FSOUND_PAN_CENTRE, 255);
     FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
 }
 

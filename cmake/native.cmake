@@ -3,17 +3,25 @@ find_package(GTest REQUIRED)
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)
 
-add_library(pellio_core STATIC ${PELLIO_CORE_SOURCES})
-target_include_directories(pellio_core PUBLIC ${CMAKE_SOURCE_DIR}/app/core ${TINYXML_INCLUDE_DIR})
-target_compile_options(pellio_core PUBLIC ${PELLIO_CHARSET_FLAGS} PRIVATE ${PELLIO_WARNINGS})
-target_compile_definitions(pellio_core PUBLIC TIXML_USE_STL)
-target_link_libraries(pellio_core PUBLIC ${TINYXML_LIBRARY})
+# The core twice: as it is for the benchmarks, and checked by the
+# undefined-behaviour sanitizer for the native tests, where an overflow or a
+# bad shift stops the test that caused it.
+foreach(core pellio_core pellio_core_checked)
+  add_library(${core} STATIC ${PELLIO_CORE_SOURCES})
+  target_include_directories(${core} PUBLIC ${CMAKE_SOURCE_DIR}/app/core ${TINYXML_INCLUDE_DIR})
+  target_compile_options(${core} PUBLIC ${PELLIO_CHARSET_FLAGS} PRIVATE ${PELLIO_WARNINGS})
+  target_compile_definitions(${core} PUBLIC TIXML_USE_STL)
+  target_link_libraries(${core} PUBLIC ${TINYXML_LIBRARY})
+endforeach()
+set(PELLIO_UBSAN -fsanitize=undefined -fno-sanitize-recover=undefined)
+target_compile_options(pellio_core_checked PUBLIC ${PELLIO_UBSAN})
+target_link_options(pellio_core_checked PUBLIC ${PELLIO_UBSAN})
 
 file(GLOB PELLIO_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 if(PELLIO_NATIVE_TESTS)
   add_executable(core_tests ${PELLIO_NATIVE_TESTS})
   target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
-  target_link_libraries(core_tests PRIVATE pellio_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(core_tests PRIVATE pellio_core_checked GTest::gtest GTest::gtest_main)
   add_test(NAME native.core COMMAND core_tests --gtest_shuffle)
 endif()
 

@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Program phases, as the application's State holds them.
-static const int kStarting = 1;
-static const int kClosing = 3;
-
 // strcmp and strncmp compare bytes as unsigned char, which is the order of
 // the date and time texts and puts the Cyrillic special times after digits.
 static int textCmp(const char* a, const char* b)
@@ -64,9 +60,9 @@ bool timeRuleHolds(const REMIND& r, const TickClock& c)
 {
     if (minuteMatches(r, c))
         return true;
-    if (c.state == kStarting && textCmp(r.time, szAtStart) == 0)
+    if (c.state == Starting && textCmp(r.time, szAtStart) == 0)
         return true;
-    return c.state == kClosing && textCmp(r.time, szAtExit) == 0;
+    return c.state == Closing && textCmp(r.time, szAtExit) == 0;
 }
 
 bool startDateAhead(const REMIND& r, const TickClock& c)
@@ -81,7 +77,7 @@ bool minuteDue(const REMIND& r, const TickClock& c)
 
 bool repeatRuleHolds(const REMIND& r, const TickClock& c)
 {
-    if (c.state == kClosing)
+    if (c.state == Closing)
         return false;
     if (r.repeat_time[0] != '\0' && textCmp(r.repeat_time, c.now) <= 0
         && textCmp(r.repeat_date, c.today) == 0)

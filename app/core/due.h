@@ -4,6 +4,7 @@
 #ifndef PELLIO_DUE_H
 #define PELLIO_DUE_H
 
+#include "phase.h"
 #include "remind.h"
 
 // One reading of the local clock in the text forms the rules compare.
@@ -14,13 +15,13 @@ struct TickClock {
     unsigned year, month, day;
     unsigned dayOfWeek;  // 0 = Sunday, the index into szDaysOfWeek
     unsigned hour, minute, second;
-    int state;           // the program phase: Starting 1, Running 2, Closing 3
+    int state;           // the program phase (phase.h)
     bool minuteBegan;    // the HH:MM minute of this reading is to be tested
 };
 
 // Builds the clock of one tick from the numbers of a local-time reading
 // (SYSTEMTIME's wYear, wMonth, wDay, wDayOfWeek, wHour, wMinute, wSecond).
-// markToday needs no phase; any value other than 1 and 3 will do there.
+// markToday needs no phase; any value but Starting and Closing will do there.
 // minuteBegan is set for a reading on second 0; the scheduler, which knows
 // the previous reading, sets it itself (tickspan.h).
 TickClock makeTickClock(unsigned year, unsigned month, unsigned day, unsigned dayOfWeek,

@@ -23,7 +23,9 @@ PlaceRect workspaceToScreen(const PlaceRect& r, const MonitorArea& onMonitor);
 
 // The rectangle where it is when it overlaps a monitor; one lying off every
 // monitor keeps its size and moves into the work area of the nearest one (its
-// top-left corner at the work area's when it is larger than that).
+// top-left corner at the work area's when it is larger than that). Its
+// numbers lie in the window system's range (profile.h), where no sum or
+// square of them overflows.
 PlaceRect placeOnMonitors(const PlaceRect& r, const std::vector<MonitorArea>& monitors);
 
 #endif

@@ -7,6 +7,21 @@ int centredOrigin(int screenSize, int windowSize)
     return (screenSize - windowSize) / 2;
 }
 
+static int clampTo(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+int settingPosition(int value)
+{
+    return clampTo(value, kPositionMin, kPositionMax);
+}
+
+int settingSize(int value)
+{
+    return clampTo(value, 0, kPositionMax);
+}
+
 std::string autostartValue(const char* path)
 {
     return std::string("\"") + path + "\"";

@@ -9,6 +9,21 @@
 // size. Signed and truncated toward zero, so 799 and 920 give -60, not -61.
 int centredOrigin(int screenSize, int windowSize);
 
+// The window system keeps screen coordinates and window sizes in 16 bits.
+// Positions and sizes read from the settings file are brought into that
+// range before they are used, so that no sum or difference of them (a
+// window's right edge, the desktop panel's rectangle, an alert's cascade
+// offset, the distance to a monitor) can overflow.
+const int kPositionMin = -32768;
+const int kPositionMax = 32767;
+
+// A position (WndX, WndY, MsgX, MsgY, BmpLeft, BmpTop) at the nearer end of
+// [kPositionMin, kPositionMax] when it lies outside.
+int settingPosition(int value);
+
+// A size (Wndcx, Wndcy) at the nearer end of [0, kPositionMax].
+int settingSize(int value);
+
 // Registry data read for the autostart value: room for a 259-character path
 // in quotes and its terminating zero.
 const std::size_t AutostartDataSize = 262;

@@ -305,6 +305,109 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
     ASSERT_TRUE(ExitProgram(app));
 }
 
+namespace {
+
+// The pending repeat's "repeat_time" of the stored reminder with the given
+// text, "" for none.
+std::string StoredRepeatTime(const std::string& file, const std::string& text)
+{
+    std::string rem = StoredRem(file, text);
+    size_t at = rem.find("repeat_time=\"");
+    return at == std::string::npos ? "?" : rem.substr(at + 13, rem.find('"', at + 13) - at - 13);
+}
+
+}  // namespace
+
+// "Повтор через 5 мин" and OK; at the repeat's time its alert comes back
+// with that choice selected, so that its OK at once snoozes again.
+TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
+{
+    PellioApp app("alert_snooze_again");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({ Rem(21, true, "При запуске", "Ежедневно", "", "2024-03-01", "again") }));
+    ASSERT_TRUE(app.StartOnJumpingClock("2024-03-04 10:00:00"));
+    HWND first = WaitForAlert(app.Pid(), "again");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Selection(first), 0);
+    Send(GetDlgItem(first, IDC_ALERT_SNOOZE), CB_SETCURSEL, 3, 0);
+    PostMessageA(first, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string repeat = StoredRepeatTime(app.ReadFile("pellix.xml"), "again");
+    ASSERT_EQ(repeat.compare(0, 6, "10:05:"), 0) << repeat;
+    EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).empty(); }, 1000));
+
+    // The clock goes on to the repeat's time.
+    ASSERT_TRUE(app.MoveClock("2024-03-04 " + repeat));
+    HWND again = WaitForAlert(app.Pid(), "again");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Selection(again), 3);
+    EXPECT_EQ(Text(GetDlgItem(again, IDC_ALERT_SNOOZE)), "Повтор через 5 мин");
+    EXPECT_EQ(StoredRepeatTime(app.ReadFile("pellix.xml"), "again"), "");
+
+    // The user only presses OK: five minutes on from that moment.
+    std::string before = ProgramTime(app.StatusBar());
+    ClickCentre(GetDlgItem(again, IDOK));
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string after = ProgramTime(app.StatusBar());
+    std::string saved = app.ReadFile("pellix.xml");
+    repeat = StoredRepeatTime(saved, "again");
+    EXPECT_NE(StoredRem(saved, "again").find("repeat_date=\"2024-03-04\""), std::string::npos) << saved;
+    int lo = Seconds(before) + 300, hi = Seconds(after) + 1 + 300;
+    EXPECT_TRUE(Seconds(repeat) >= lo && Seconds(repeat) <= hi) << repeat << " for OK between " << before << " and "
+                                                                << after;
+    ASSERT_TRUE(ExitProgram(app));
+}
+
+// Another program posts and sends the alert's two fill messages with a
+// reminder's id, no id and addresses of nothing: the alert stays as it
+// was, the file too, and the program goes on answering.
+TEST(AlertWindow, FillMessagesFromAnotherProgramChangeNothing)
+{
+    PellioApp app("alert_foreign_fill");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(7, true, "При запуске", "Ежедневно", "", "2024-03-01", "mine"),
+        Rem(8, true, "08:00", "Ежедневно", "", "2024-03-01", "other", "", "2099-01-01", "08:00:00"),
+    }));
+    ASSERT_TRUE(app.Start());
+    HWND alert = WaitForAlert(app.Pid(), "mine");
+    ASSERT_TRUE(alert);
+    HWND combo = GetDlgItem(alert, IDC_ALERT_SNOOZE);
+    const std::string stored = app.ReadFile("pellix.xml");
+
+    const WPARAM values[] = { 7, 8, 0, 0x12345678, (WPARAM)0xDEADBEEFDEADBEEFull };
+    for (WPARAM value : values) {
+        PostMessageA(alert, WM_USER + 5, value, 0x55);
+        PostMessageA(alert, WM_USER + 6, value, 0x55);
+    }
+    // Posted after them, to the same thread: once it shows, they were handled.
+    PostMessageA(combo, CB_SETCURSEL, 2, 0);
+    ASSERT_TRUE(Eventually([&] { return !app.Running() || Selection(alert) == 2; }));
+    ASSERT_TRUE(app.Running()) << "the posted messages ended the program";
+    for (WPARAM value : values) {
+        SCOPED_TRACE(value);
+        DWORD_PTR result = 0;
+        EXPECT_EQ(SendWithin(alert, WM_USER + 5, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
+        EXPECT_EQ(SendWithin(alert, WM_USER + 6, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
+    }
+    ASSERT_TRUE(app.Running());
+    EXPECT_EQ(Text(alert), "Напоминание");
+    EXPECT_EQ(AlertText(alert), "mine");
+    EXPECT_EQ(Send(combo, CB_GETCOUNT, 0, 0), 18);
+    EXPECT_EQ(Selection(alert), 2);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    // The alert still answers for its own reminder: "Отключить" and OK.
+    Send(combo, CB_SETCURSEL, 17, 0);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    std::string saved = app.ReadFile("pellix.xml");
+    EXPECT_NE(StoredRem(saved, "mine").find("active=\"0\""), std::string::npos) << saved;
+    EXPECT_NE(StoredRem(saved, "other").find("active=\"1\""), std::string::npos) << saved;
+    EXPECT_EQ(StoredRepeatTime(saved, "other"), "08:00:00");
+    ASSERT_TRUE(ExitProgram(app));
+}
+
 TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
 {
     PellioApp app("alert_drag");
@@ -428,7 +531,9 @@ int PlayedPeak(const SoundCase& c)
 }  // namespace
 
 // The chime at two volumes, and no sound when sounds are off or the
-// reminder's file is missing, all through the same capture.
+// reminder's file is missing, all through the same capture. A volume that
+// the settings file holds beyond the library's 0 to 255 plays at the nearer
+// end: below 0 silent, above 255 as loud as 255.
 TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
 {
     ASSERT_TRUE(Built("fmod.dll")) << "fmod.dll is not beside Pellio.exe";
@@ -438,9 +543,13 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
         { "alert_sound_50", "PlaySound=1\r\nVolume=50\r\n", "", true },
         { "alert_sound_off", "PlaySound=0\r\nVolume=200\r\n", "", false },
         { "alert_sound_missing", "PlaySound=1\r\nVolume=200\r\n", "C:\\nowhere\\gone.mp3", false },
+        { "alert_sound_below_0", "PlaySound=1\r\nVolume=-5\r\n", "", false },
+        { "alert_sound_255", "PlaySound=1\r\nVolume=255\r\n", "", true },
+        { "alert_sound_300", "PlaySound=1\r\nVolume=300\r\n", "", true },
     };
-    int peaks[4];
-    for (int i = 0; i < 4; i++) {
+    const int count = sizeof cases / sizeof cases[0];
+    int peaks[count];
+    for (int i = 0; i < count; i++) {
         SCOPED_TRACE(cases[i].name);
         peaks[i] = PlayedPeak(cases[i]);
     }
@@ -448,4 +557,7 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
     EXPECT_GT(peaks[0], peaks[1] * 3) << peaks[0] << " vs " << peaks[1];
     EXPECT_EQ(peaks[2], 0);
     EXPECT_EQ(peaks[3], 0);
+    EXPECT_EQ(peaks[4], 0);
+    EXPECT_GT(peaks[5], peaks[0]) << peaks[5] << " vs " << peaks[0];
+    EXPECT_EQ(peaks[6], peaks[5]);
 }

@@ -157,6 +157,84 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
     EXPECT_GE(finishedSaves, 1);
 }
 
+namespace {
+
+// A run's folder name that makes its Windows path `length` characters long;
+// a Unix folder name takes at most 255 bytes, so it goes down a level every
+// 200 characters.
+std::string FolderNameOfLength(const std::string& prefix, size_t length)
+{
+    size_t root = ToWindowsPath(WorkRoot()).size() + 1;
+    std::string name = prefix;
+    while (root + name.size() < length) {
+        size_t slash = name.rfind('/');
+        size_t last = slash == std::string::npos ? name.size() : name.size() - slash - 1;
+        name += last >= 200 && root + name.size() + 1 < length ? '/' : 'f';
+    }
+    return name;
+}
+
+}  // namespace
+
+// Every save goes through a temporary file that GetTempFileName names, which
+// takes a folder of at most 246 characters: such a folder reads and saves
+// the program's files; one of 247 is told as too long, and nothing is read
+// or written there. No temporary file is left behind either way.
+TEST(RemindersFile, FolderOf246SavesAndOf247IsTold)
+{
+    const std::string rems = RemsFile({ Rem(1, true, "08:00", "Ежедневно", "", "2024-03-01", "kept") });
+    const std::string ini = "[Pellio]\r\nWndX=100\r\nWndY=50\r\nWndcx=600\r\nWndcy=400\r\n";
+    struct {
+        size_t length;
+        bool told;
+    } cases[] = { { 246, false }, { 247, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        PellioApp app(FolderNameOfLength("remfile_folder_", c.length));
+        ASSERT_EQ(app.WinDir().size(), c.length);
+        app.WriteFile("pellix.xml", rems);
+        app.WriteFile("pellix.ini", ini);
+        ASSERT_TRUE(app.Start("", "", false));
+        if (c.told) {
+            HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio                                      ", kWaitMs);
+            ASSERT_TRUE(box);
+            std::string message = Text(GetDlgItem(box, 0xFFFF));
+            EXPECT_NE(message.find("Путь к папке программы слишком длинный"), std::string::npos) << message;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        // Ready once the window's creation, where the box is shown, is over.
+        ASSERT_TRUE(app.WaitReady());
+        EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+        HWND list = app.List();
+        RECT rc;
+        GetWindowRect(app.Main(), &rc);
+        if (c.told) {
+            // Nothing read: no reminder, and the placement of a missing file.
+            EXPECT_EQ(ListRowCount(list), 0);
+            EXPECT_EQ(rc.left, 180);
+            EXPECT_EQ(rc.top, 65);
+            EXPECT_EQ(rc.right - rc.left, 920);
+            EXPECT_EQ(rc.bottom - rc.top, 630);
+        } else {
+            ASSERT_EQ(ListRowCount(list), 1);
+            EXPECT_EQ(rc.left, 100);
+            EXPECT_EQ(rc.right - rc.left, 600);
+            // A click on the row's box saves at once.
+            ASSERT_TRUE(SetListChecked(list, 0, false));
+            EXPECT_SOON_TRUE(app.ReadFile("pellix.xml").find("active=\"0\"") != std::string::npos);
+        }
+        ASSERT_TRUE(ExitProgram(app));
+        if (c.told) {
+            EXPECT_EQ(app.ReadFile("pellix.xml"), rems);
+            EXPECT_EQ(app.ReadFile("pellix.ini"), ini);
+        } else {
+            EXPECT_NE(app.ReadFile("pellix.xml").find("text=\"kept\""), std::string::npos);
+            EXPECT_NE(app.ReadFile("pellix.ini").find("Volume=200"), std::string::npos);
+        }
+        EXPECT_EQ(TempFiles(app), std::vector<std::string>());
+    }
+}
+
 // A file that a text editor saved in UTF-8, with the byte-order mark or
 // declared so, shows its Russian texts, falls due, and is written back in
 // UTF-8 with its own declaration, so that the next start reads it the same.

@@ -275,7 +275,7 @@ TEST(Scheduler, WhatFellDueWhileTheComputerSleptOpensOnceWhenItWakes)
         ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:50:00"));
         EXPECT_TRUE(Alerts(app.Pid()).empty());
 
-        app.MoveClock(c.wake);
+        ASSERT_TRUE(app.MoveClock(c.wake));
         // A tick opens its alerts before it writes its clock.
         ASSERT_TRUE(Eventually([&] { return StatusText(app.StatusBar()).find(c.wakeDate) != std::string::npos; }))
             << StatusText(app.StatusBar());
@@ -294,4 +294,34 @@ TEST(Scheduler, WhatFellDueWhileTheComputerSleptOpensOnceWhenItWakes)
         ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
         ASSERT_TRUE(ExitProgram(app));
     }
+}
+
+// The clock jumps from before nine to past 09:01: the tick after the jump
+// catches up the minute 09:00. A reminder without a message due then also
+// has its repeat due in that tick; it opens its file once, and its repeat is
+// gone.
+TEST(Scheduler, ReminderDueForACaughtUpMinuteAndByItsRepeatFiresOnce)
+{
+    PellioApp app("scheduler_caught_up");
+    std::string marker = InstallMarker(app);
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemsFile({
+        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "", marker, "2024-03-04", "09:00:30"),
+        Rem(2, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+    }));
+    ASSERT_TRUE(app.StartOnJumpingClock(kMonday));
+    ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:31"));
+    std::string before = ProgramTime(app.StatusBar());
+    ASSERT_LT(before, "08:59:58");
+    ASSERT_TRUE(app.MoveClock("2024-03-04 09:01:10"));
+
+    ASSERT_TRUE(WaitForAlert(app.Pid(), "nine"));
+    EXPECT_GE(ProgramTime(app.StatusBar()), "09:01:00");
+    EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
+    EXPECT_EQ(MarkerStarts(app, 2, 2000), 1u);
+    std::string saved = app.ReadFile("pellix.xml");
+    EXPECT_EQ(CountOf(saved, "repeat_date=\"\" repeat_time=\"\""), 2u) << saved;
+    CloseAlerts(app.Pid());
+    ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
+    ASSERT_TRUE(ExitProgram(app));
 }

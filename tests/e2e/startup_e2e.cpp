@@ -70,6 +70,7 @@ TEST(StartUp, WindowOffEveryMonitorComesBack)
         { "far right and above", 5000, -4000, { 680, 0, 1280, 400 } },
         { "far left", -3000, 200, { 0, 200, 600, 600 } },
         { "partly off the left", -100, 50, { -100, 50, 500, 450 } },
+        { "at the ends of int", 2147483647, -2147483647 - 1, { 680, 0, 1280, 400 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 
 namespace {
 
+// The phases' numbers, written here by hand: the rules must keep to them.
 const int kStarting = 1;
 const int kRunning = 2;
 const int kClosing = 3;
@@ -174,6 +175,13 @@ const DueCase kDueCases[] = {
     { "start date ahead, time rule holds: repeat waits", { true, "10:05", szDaily, "", "2024-06-11", "2024-06-10", "10:01:00" }, { 2024, 6, 10, 1, 10, 5, 0, kRunning }, false, false },
     { "start date ahead, next tick: repeat fires", { true, "10:05", szDaily, "", "2024-06-11", "2024-06-10", "10:01:00" }, { 2024, 6, 10, 1, 10, 5, 1, kRunning }, true, true },
 };
+
+TEST(PhaseTest, NumbersAreThoseTheProgramStateHolds)
+{
+    EXPECT_EQ(Starting, kStarting);
+    EXPECT_EQ(Running, kRunning);
+    EXPECT_EQ(Closing, kClosing);
+}
 
 TEST(DueTest, TableOfCases)
 {

@@ -2,9 +2,11 @@
 // a window lying off every monitor brought back onto the nearest one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "placement.h"
+#include "profile.h"
 
 namespace {
 
@@ -63,6 +65,35 @@ TEST(Placement, OffEveryMonitorMovesOntoTheNearest)
         expectRect(placeOnMonitors(c.saved, monitors), c.placed);
     }
     expectRect(placeOnMonitors({ 5000, 5000, 5100, 5100 }, {}), { 5000, 5000, 5100, 5100 });
+}
+
+// Numbers of a hand-edited settings file at the ends of int come into the
+// window system's range as they are read, and the window's rectangle built
+// from them finds the nearest monitor without overflowing.
+TEST(Placement, ExtremeNumbersFromTheSettingsFilePlaceOnTheNearestMonitor)
+{
+    const std::vector<MonitorArea> monitors = {
+        { { 0, 0, 1920, 1080 }, { 0, 0, 1920, 1040 } },
+        { { -1280, 0, 0, 1024 }, { -1280, 0, 0, 984 } },
+    };
+    struct {
+        const char* name;
+        int x, y, cx, cy;   // WndX, WndY, Wndcx, Wndcy as the file has them
+        PlaceRect placed;
+    } cases[] = {
+        { "largest position", INT_MAX, INT_MAX, 920, 630, { 1000, 410, 1920, 1040 } },
+        { "smallest position", INT_MIN, INT_MIN, 920, 630, { -1280, 0, -360, 630 } },
+        { "just beyond the range", 32768, -32769, 920, 630, { 1000, 0, 1920, 630 } },
+        { "right edge beyond int", INT_MAX - 10, 0, INT_MAX - 10, 630, { 0, 0, 32767, 630 } },
+        { "largest sizes", 100, 100, INT_MAX, INT_MAX, { 100, 100, 32867, 32867 } },
+        { "negative sizes", 100, 100, INT_MIN, -1, { 100, 100, 100, 100 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int x = settingPosition(c.x), y = settingPosition(c.y);
+        int cx = settingSize(c.cx), cy = settingSize(c.cy);
+        expectRect(placeOnMonitors({ x, y, x + cx, y + cy }, monitors), c.placed);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,23 @@ TEST(CentredOrigin, TruncatesTowardZero)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.origin, centredOrigin(c.screen, c.window)) << c.screen << " - " << c.window;
+}
+
+// Positions and sizes of the settings file, at the ends of int and of the
+// window system's 16-bit range.
+TEST(SettingsNumbers, PositionsAndSizesComeIntoTheWindowSystemsRange)
+{
+    struct {
+        int read, position, size;
+    } cases[] = {
+        {INT_MIN, -32768, 0}, {INT_MIN + 1, -32768, 0}, {-32769, -32768, 0}, {-32768, -32768, 0},
+        {-60, -60, 0}, {-1, -1, 0}, {0, 0, 0}, {920, 920, 920}, {1700, 1700, 1700},
+        {32767, 32767, 32767}, {32768, 32767, 32767}, {INT_MAX - 1, 32767, 32767}, {INT_MAX, 32767, 32767},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.position, settingPosition(c.read)) << c.read;
+        EXPECT_EQ(c.size, settingSize(c.read)) << c.read;
+    }
 }
 
 const char kPath[] = "C:\\Program Files\\Pellio\\Pellio.exe";

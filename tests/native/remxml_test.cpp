@@ -247,7 +247,7 @@ TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
     struct { const char* name; std::string bytes; } cases[] = {
         { "malformed", "<?xml version=\"1.0\"?><rems><rem id=\"1\"></rems>" },
         { "unclosed attribute", "<rems><rem text=\"abc /></rems>" },
-        { "garbage", std::string("\x01\xFF<\x00\xEF\xBB>\x80<<&#x", 15) },
+        { "garbage", std::string("\x01\xFF<\x00\xEF\xBB>\x80<<&#x", 13) },
         { "cut UTF-8 at the end", "\xEF\xBB\xBF<rems a=\"\xF0" },
         { "only a byte-order mark", "\xEF\xBB\xBF" },
         { "blanks", "  \r\n\t" },

@@ -4,6 +4,7 @@
 #include "file_bytes.h"
 #include "run_value.h"
 
+#include <climits>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -203,6 +204,34 @@ TEST_F(Settings, ReadsEveryKeyWithoutRangeChecks)
     EXPECT_EQ(30, BmpTop);
     EXPECT_EQ((std::vector<int>{30, 100, 200, 0, 200}), vColWidth);
     EXPECT_FALSE(bRunOnStart) << "RunOnStart in the file must not count without an autostart value";
+}
+
+// Hand-edited numbers at the ends of int: positions and sizes come into the
+// window system's 16-bit range, the volume stays as it is (the sound takes
+// it at the nearer end of 0 to 255).
+TEST_F(Settings, ExtremeNumbersComeIntoTheWindowSystemsRange)
+{
+    WriteBytes(szIniFileName,
+               "[Pellio]\r\n"
+               "Volume=-2147483648\r\n"
+               "WndX=2147483647\r\n"
+               "WndY=-2147483648\r\n"
+               "Wndcx=2147483647\r\n"
+               "Wndcy=-5\r\n"
+               "MsgX=-2147483647\r\n"
+               "MsgY=40000\r\n"
+               "BmpLeft=2147483647\r\n"
+               "BmpTop=-2147483648\r\n");
+    GetProfile();
+    EXPECT_EQ(INT_MIN, volume);
+    EXPECT_EQ(32767, WndX);
+    EXPECT_EQ(-32768, WndY);
+    EXPECT_EQ(32767, Wndcx);
+    EXPECT_EQ(0, Wndcy);
+    EXPECT_EQ(-32768, msgLeft);
+    EXPECT_EQ(32767, msgTop);
+    EXPECT_EQ(32767, BmpLeft);
+    EXPECT_EQ(-32768, BmpTop);
 }
 
 TEST_F(Settings, LongSoundAndColourTextsAreCut)

@@ -71,6 +71,7 @@ void KillLeftovers()
 
 bool PellioApp::Start(const std::string& fakeTime, const std::string& home, bool waitReady)
 {
+    jumpingClock = false;
     KillLeftovers();
     return Launch(fakeTime, home, waitReady);
 }
@@ -84,16 +85,18 @@ static const char kClockFile[] = "clock.txt";
 
 bool PellioApp::StartOnJumpingClock(const std::string& start)
 {
-    MoveClock(start);
+    if (!MoveClock(start))
+        return false;
+    KillLeftovers();
     jumpingClock = true;
-    return Start();
+    return Launch("", "", true);
 }
 
-void PellioApp::MoveClock(const std::string& time) const
+bool PellioApp::MoveClock(const std::string& time) const
 {
     WriteFile("clock.new", "@" + time + "\n");
-    MoveFileExA(ToWindowsPath(Path("clock.new")).c_str(), ToWindowsPath(Path(kClockFile)).c_str(),
-                MOVEFILE_REPLACE_EXISTING);
+    return MoveFileExA(ToWindowsPath(Path("clock.new")).c_str(), ToWindowsPath(Path(kClockFile)).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 int RunCopy(const std::string& dir, DWORD timeoutMs)

@@ -35,10 +35,12 @@ public:
     // Starts it without ending the copies that run in other folders.
     bool StartBeside();
     // Starts it on a clock that MoveClock can make jump while it runs, as a
-    // computer's does when it wakes: start ("2024-03-04 08:50:00") and each
-    // later time go on with the seconds since the program started.
+    // computer's does when it wakes or a user sets it: the program's clock
+    // reads start ("2024-03-04 08:50:00"), and after a move the new time,
+    // running on from there (libfaketime's timestamp file, read at every
+    // clock reading; checks allow for a few seconds either way).
     bool StartOnJumpingClock(const std::string& start);
-    void MoveClock(const std::string& time) const;
+    bool MoveClock(const std::string& time) const;
     // Waits until the main window's children exist and its message loop runs.
     bool WaitReady();
     HWND Main() const { return mainWnd; }
