@@ -346,7 +346,7 @@ TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
 
     // The user only presses OK: five minutes on from that moment.
     std::string before = ProgramTime(app.StatusBar());
-    ClickCentre(GetDlgItem(again, IDOK));
+    ClickControl(again, IDOK);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0));
     std::string after = ProgramTime(app.StatusBar());
     std::string saved = app.ReadFile("pellix.xml");
@@ -386,9 +386,9 @@ TEST(AlertWindow, FillMessagesFromAnotherProgramChangeNothing)
     ASSERT_TRUE(app.Running()) << "the posted messages ended the program";
     for (WPARAM value : values) {
         SCOPED_TRACE(value);
-        DWORD_PTR result = 0;
-        EXPECT_EQ(SendWithin(alert, WM_USER + 5, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
-        EXPECT_EQ(SendWithin(alert, WM_USER + 6, value, 0x55, SMTO_NORMAL, kWaitMs, &result), SendAnswered);
+        // Send fails the test when the alert gives no answer.
+        Send(alert, WM_USER + 5, value, 0x55);
+        Send(alert, WM_USER + 6, value, 0x55);
     }
     ASSERT_TRUE(app.Running());
     EXPECT_EQ(Text(alert), "Напоминание");
