@@ -404,18 +404,19 @@ int PlayedPeak(const SoundCase& c)
     int peak = 0;
     if (c.heard) {
         EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
-        // The stream has ended once the capture stops growing.
-        size_t before = 0, now = 0;
-        run.Peak(&before);
-        DWORD start = GetTickCount();
-        for (;;) {
-            Sleep(500);
+        // The stream has ended once the capture stops growing for half a second.
+        size_t size = 0;
+        run.Peak(&size);
+        DWORD grown = GetTickCount();
+        EXPECT_TRUE(Eventually([&] {
+            size_t now = 0;
             peak = run.Peak(&now);
-            if (now == before || GetTickCount() - start > kWaitMs)
-                break;
-            before = now;
-        }
-        EXPECT_EQ(now, before) << "the capture kept growing";
+            if (now != size) {
+                size = now;
+                grown = GetTickCount();
+            }
+            return GetTickCount() - grown >= 500;
+        })) << "the capture kept growing";
     } else {
         EXPECT_TRUE(Throughout([&] { return (peak = run.Peak()) == 0; }, 4000));
     }

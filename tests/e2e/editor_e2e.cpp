@@ -54,15 +54,10 @@ std::string RefusalText(DWORD pid, HWND editor)
     return text;
 }
 
-struct FileChanged {
-    const PellioApp* app;
-    std::string before;
-};
-
-bool FileDiffers(void* context)
+// Waits until the reminders file no longer holds `before`.
+bool FileChangesFrom(const PellioApp& app, const std::string& before)
 {
-    FileChanged* c = (FileChanged*)context;
-    return c->app->ReadFile("pellix.xml") != c->before;
+    return Eventually([&] { return app.ReadFile("pellix.xml") != before; });
 }
 
 long UnixSeconds(const char* localTime)
@@ -231,9 +226,9 @@ TEST(Editor, NewReminderFromTheToolbar)
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Call Anna");
 
     long t0 = UnixSeconds(kClock);
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     Eventually([&] { return !IsWindow(editor); });
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_TRUE(IsWindowEnabled(main));
@@ -330,9 +325,8 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     ClickControl(editor, IDC_REM_MON);
     ClickControl(editor, IDC_REM_FILE);
     TypeText("run.bat");
-    FileChanged changed = { &app, stored };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, stored));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt);
@@ -388,9 +382,9 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
     ClickControl(editor, IDC_REM_WED);
     ClickControl(editor, IDC_REM_FRI);
     ClickControl(editor, IDC_REM_ACTIVE);
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     Keys("Return");   // Enter outside the message is "OK"
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_SOON_FALSE(IsWindow(editor));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
               RemFile(Rem(1700000000, 1, "18:30", "Еженедельно", ", Пн, Пт", "2024-03-05", "Совещание", "C:\\s.mp3",
@@ -447,21 +441,21 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     GetClientRect(message, &rc);
     ClickWindow(message, rc.right / 2, rc.bottom / 2, 1, 2);
     HWND editorB = NULL;
-    for (int i = 0; i < 150 && !editorB; i++) {
+    Eventually([&] {
         for (HWND w : TopWindows(app.Pid(), "#32770", true))
             if (w != editorA && Text(w) == "Редактировать")
                 editorB = w;
-        Sleep(100);
-    }
+        return editorB != NULL;
+    });
     ASSERT_TRUE(editorB);
     EXPECT_EQ(Text(GetDlgItem(editorB, IDC_REM_TEXT)), "Второе");
 
     ClickControl(editorB, IDC_REM_TEXT);
     Keys("ctrl+End ctrl+shift+Home Delete");
     TypeText("Second");
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editorB, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     const std::string second = Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Second", "", "", "", "");
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
     Eventually([&] { return !IsWindow(editorB); });
@@ -478,9 +472,9 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     ClickWindow(timeEdit, rc.right / 2, rc.bottom / 2);
     Keys("End shift+Home Delete");
     TypeText("7:45");
-    changed.before = app.ReadFile("pellix.xml");
+    fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editorA, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
               RemFile(Rem(1, 0, "07:45", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "") + second));
 
@@ -604,9 +598,9 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     Send(GetDlgItem(editor, IDC_REM_FILE), WM_CHAR, 'x', 1);
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
 
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt) << file;

@@ -257,33 +257,6 @@ TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
     EXPECT_TRUE(StoredActive(app, "6", "1"));
 }
 
-namespace {
-
-struct Selection {
-    HWND list;
-    int row;
-};
-
-bool RowSelected(void* context)
-{
-    Selection* s = (Selection*)context;
-    return SelectedRow(s->list) == s->row;
-}
-
-struct Stored {
-    const PellioApp* app;
-    const char* id;
-    const char* active;
-};
-
-bool StoredNow(void* context)
-{
-    Stored* s = (Stored*)context;
-    return StoredActive(*s->app, s->id, s->active);
-}
-
-}  // namespace
-
 // A selection change arrives as an item change of the row, box included;
 // only a box that changes is a change of the reminder.
 TEST(ReminderList, MovingTheSelectionWritesNothing)
@@ -313,8 +286,7 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
             Keys(step.keys);
         else
             ClickListRow(list, step.row);
-        Selection s = { list, step.row };
-        ASSERT_TRUE(WaitUntil(5000, RowSelected, &s)) << "selected: " << SelectedRow(list);
+        ASSERT_TRUE(Eventually([&] { return SelectedRow(list) == step.row; }, 5000)) << "selected: " << SelectedRow(list);
     }
     EXPECT_EQ(app.ReadFile("pellix.xml"), bytes);
     EXPECT_EQ(FileWriteTime(app.Path("pellix.xml")), kOldTime);
@@ -325,8 +297,7 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
 
     // Through the same list, a box that changes is saved.
     ClickBox(list, 1);
-    Stored stored = { &app, "2", "1" };
-    EXPECT_TRUE(WaitUntil(5000, StoredNow, &stored));
+    EXPECT_TRUE(Eventually([&] { return StoredActive(app, "2", "1"); }, 5000));
     EXPECT_GT(FileWriteTime(app.Path("pellix.xml")), kOldTime);
     EXPECT_TRUE(ListChecked(list, 1));
     ASSERT_TRUE(ExitProgram(app));

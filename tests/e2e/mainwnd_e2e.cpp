@@ -21,9 +21,9 @@ bool TrayIconPresent(HWND mainWnd)
     return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
-bool ClockShown(void* status)
+bool ClockShown(HWND statusBar)
 {
-    std::string text = StatusText((HWND)status);
+    std::string text = StatusText(statusBar);
     unsigned h, m, s, d, mo, y;
     char tail;
     return sscanf(text.c_str(), "%2u:%2u:%2u %2u.%2u.%4u%c", &h, &m, &s, &d, &mo, &y, &tail) == 6 &&
@@ -76,7 +76,7 @@ TEST(MainWindow, ShowsToolbarListAndStatusBar)
     EXPECT_EQ(listRect.right - listRect.left, client.right);
 
     EXPECT_EQ(StatusText(app.StatusBar()), "Готово");
-    ASSERT_TRUE(WaitUntil(kWaitMs, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
+    ASSERT_TRUE(Eventually([&] { return ClockShown(app.StatusBar()); })) << StatusText(app.StatusBar());
     Screenshot("main-window");
 
     // Alt with "?" does nothing visible.
@@ -158,7 +158,7 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
     EXPECT_EQ(answer, (DWORD_PTR)TRUE);
-    Sleep(500);
+    EXPECT_TRUE(Throughout([&] { return app.Running() && !app.FileExists("pellix.ini"); }, 500));
     ASSERT_TRUE(app.Running());
     EXPECT_FALSE(app.FileExists("pellix.ini"));
     EXPECT_EQ(app.ReadFile("pellix.xml"), handMade);

@@ -307,10 +307,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
     // Closing now hides the window, without the question.
     POINT close = CloseBox(main);
     Click(close.x, close.y);
-    DWORD start = GetTickCount();
-    while (IsWindowVisible(main) && GetTickCount() - start < 5000)
-        Sleep(50);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(main); }, 5000));
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "no question";
     EXPECT_TRUE(app.Running());
     ASSERT_TRUE(ExitProgram(app));
@@ -326,10 +323,7 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
 
     // The next start hides the window as asked.
     ASSERT_TRUE(app.Start());
-    start = GetTickCount();
-    while (IsWindowVisible(app.Main()) && GetTickCount() - start < 10000)
-        Sleep(50);
-    EXPECT_FALSE(IsWindowVisible(app.Main()));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(app.Main()); }, 10000));
     ASSERT_TRUE(ExitProgram(app));
 }
 
@@ -478,13 +472,10 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
     const POINT target = { at.x - 150, at.y + 60 };
     for (int i = 1; i <= 25; i++)
         MouseMove(at.x + (target.x - at.x) * i / 25, at.y + (target.y - at.y) * i / 25);
-    DWORD start = GetTickCount();
-    for (;;) {
+    Eventually([&] {
         GetWindowRect(pos, &rc);
-        if ((rc.left == target.x - 10 && rc.top == target.y - 10) || GetTickCount() - start > 10000)
-            break;
-        Sleep(50);
-    }
+        return rc.left == target.x - 10 && rc.top == target.y - 10;
+    }, 10000);
     EXPECT_EQ(rc.left, target.x - 10);
     EXPECT_EQ(rc.top, target.y - 10);
     MouseUp();

@@ -137,9 +137,8 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
         ASSERT_TRUE(PostListChecked(list, 0, !checked));
         bool started = false;
         if (round % 2 == 1) {
-            DWORD start = GetTickCount();
-            while (!(started = !TempFiles(app).empty()) && GetTickCount() - start < 5000)
-                Sleep(1);
+            // Watched closely: the temporary file lives only while the save runs.
+            started = Eventually([&] { return !TempFiles(app).empty(); }, 5000, 1);
         } else {
             Sleep(round * 53 % 500);
         }
@@ -190,8 +189,7 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
             EXPECT_EQ(ListCell(app.List(), 0, 1), "При запуске");
             EXPECT_EQ(ListCell(app.List(), 0, 3), "Позвонить маме — «срочно» №5");
             PostMessageA(alert, WM_COMMAND, IDOK, 0);
-            for (int i = 0; i < 100 && IsWindowVisible(alert); i++)
-                Sleep(50);
+            Eventually([&] { return !IsWindowVisible(alert); }, 5000);
             ASSERT_TRUE(ExitProgram(app));
             EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         }

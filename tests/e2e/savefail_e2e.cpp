@@ -30,20 +30,12 @@ HWND SaveFailedBox(PellioApp& app, DWORD timeoutMs)
 void CloseBox(HWND box)
 {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    DWORD start = GetTickCount();
-    while (IsWindow(box) && GetTickCount() - start < 5000)
-        Sleep(30);
+    WaitClosed(box, 5000);
 }
 
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (app.ReadFile("pellix.xml") != bytes) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
+    return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
 }
 
 }  // namespace

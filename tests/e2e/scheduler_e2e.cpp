@@ -26,13 +26,12 @@ std::string InstallMarker(PellioApp& app)
 
 size_t MarkerStarts(PellioApp& app, size_t atLeast, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        size_t n = app.FileExists("started.log") ? CountOf(app.ReadFile("started.log"), "started") : 0;
-        if (n >= atLeast || GetTickCount() - start > timeoutMs)
-            return n;
-        Sleep(50);
-    }
+    size_t n = 0;
+    Eventually([&] {
+        n = app.FileExists("started.log") ? CountOf(app.ReadFile("started.log"), "started") : 0;
+        return n >= atLeast;
+    }, timeoutMs);
+    return n;
 }
 
 }  // namespace
@@ -62,14 +61,13 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     // the four due reminders together. The clock is read before the
     // windows: a tick opens alerts first and writes its time last.
     std::string seenBefore;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kToNineMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (!Alerts(app.Pid()).empty())
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, kToNineMs, 20);
     EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 4)) << Alerts(app.Pid()).size();
     EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 4; }, 1500));
@@ -175,14 +173,13 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
 
     EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
     std::string seenBefore;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kToNineMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "snoozed"))
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, kToNineMs, 20);
     ASSERT_TRUE(FindAlert(app.Pid(), "snoozed"));
     // At the first tick that reads its second or a later one.
     EXPECT_LT(seenBefore, "09:00:03");
@@ -220,13 +217,13 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
 
     // The clock is read before the windows, as a tick writes it last.
     std::string seenBefore;
-    while (GetTickCount() - posted < 5000 + kWaitMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "nine"))
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, 5000 + kWaitMs, 20);
     DWORD waited = GetTickCount() - posted;
     ASSERT_TRUE(FindAlert(app.Pid(), "nine"));
     EXPECT_GE(waited, 4500u);

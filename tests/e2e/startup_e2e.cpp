@@ -16,11 +16,6 @@ int IniInt(const PellioApp& app, const char* key)
     return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
 }
 
-bool Shown(void* hWnd)
-{
-    return IsWindowVisible((HWND)hWnd) != FALSE;
-}
-
 }  // namespace
 
 // A second start from the same folder brings the running copy's hidden
@@ -30,10 +25,10 @@ TEST(StartUp, OneCopyPerFolder)
     PellioApp first("startup_first");
     first.WriteFile("pellix.ini", "[Pellio]\r\nHideOnRun=1\r\n");
     ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(WaitUntil(5000, [](void* h) { return !IsWindowVisible((HWND)h); }, first.Main()));
+    ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(first.Main()); }, 5000));
 
     EXPECT_EQ(RunCopy(first.Dir(), 60000), 0);
-    EXPECT_TRUE(WaitUntil(5000, Shown, first.Main()));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(first.Main()); }, 5000));
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(TopWindows(0, "pellix").size(), 1u);
 
@@ -48,7 +43,7 @@ TEST(StartUp, OneCopyPerFolder)
     ShowWindow(other.Main(), SW_HIDE);
     ShowWindow(first.Main(), SW_HIDE);
     EXPECT_EQ(RunCopy(other.Dir(), 60000), 0);
-    EXPECT_TRUE(WaitUntil(5000, Shown, other.Main()));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(other.Main()); }, 5000));
     EXPECT_FALSE(IsWindowVisible(first.Main()));
 
     EXPECT_TRUE(ExitProgram(other));
@@ -106,7 +101,7 @@ TEST(StartUp, FolderTooLongForTheFilesIsTold)
     EXPECT_NE(message.find("pellix.ini и pellix.xml"), std::string::npos) << message;
     Screenshot("folder-too-long");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil(10000, [](void* h) { return !IsWindow((HWND)h); }, box));
+    ASSERT_TRUE(WaitClosed(box, 10000));
     ASSERT_TRUE(app.WaitReady());
     EXPECT_EQ(ListRowCount(app.List()), 0);
     ASSERT_TRUE(ExitProgram(app));

@@ -42,15 +42,14 @@ std::vector<HWND> TopWindows(DWORD pid, const char* className, bool visibleOnly)
 
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    do {
+    HWND found = NULL;
+    Eventually([&] {
         FindContext ctx = { pid, className, title, false, {} };
         EnumWindows(CollectWindow, (LPARAM)&ctx);
-        if (!ctx.found.empty())
-            return ctx.found[0];
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return NULL;
+        found = ctx.found.empty() ? NULL : ctx.found[0];
+        return found != NULL;
+    }, timeoutMs);
+    return found;
 }
 
 std::string ClassOf(HWND hWnd)
@@ -70,13 +69,7 @@ POINT TopLeft(HWND hWnd)
 
 bool WaitClosed(HWND hWnd, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (IsWindow(hWnd)) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
+    return Eventually([&] { return !IsWindow(hWnd); }, timeoutMs);
 }
 
 int ListRowCount(HWND list) { return (int)Send(list, LVM_GETITEMCOUNT, 0, 0); }
