@@ -273,6 +273,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     HWND periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
     for (int id = IDC_REM_MON; id <= IDC_REM_SUN; id++)
@@ -299,6 +300,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     // Another period disables the boxes and keeps their marks.
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Ежемесячно");
     EXPECT_SOON_FALSE(IsWindowEnabled(GetDlgItem(editor, IDC_REM_WED)));
@@ -320,7 +322,9 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     SetText(timeEdit, "при запуске");
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
+    ASSERT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
     ClickControl(editor, IDC_REM_SUN);
     ClickControl(editor, IDC_REM_MON);
     ClickControl(editor, IDC_REM_FILE);

@@ -64,14 +64,6 @@ int TrackbarPos(HWND dialog)
     return (int)Send(GetDlgItem(dialog, IDC_OPT_VOLUME), TBM_GETPOS, 0, 0);
 }
 
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
-    return info.hwndFocus;
-}
-
 // The close box of a window's caption, in screen coordinates.
 POINT CloseBox(HWND window)
 {

@@ -67,6 +67,14 @@ POINT TopLeft(HWND hWnd)
     return pt;
 }
 
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
+    return info.hwndFocus;
+}
+
 bool WaitClosed(HWND hWnd, DWORD timeoutMs)
 {
     return Eventually([&] { return !IsWindow(hWnd); }, timeoutMs);
