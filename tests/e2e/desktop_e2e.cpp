@@ -293,7 +293,7 @@ TEST(DesktopPanel, StopsWhileTheExitWaitsForAnAlert)
 {
     PellioApp app("desktop_exit");
     app.WriteFile("pellix.ini", PanelIni(true) + "MsgX=100\r\nMsgY=500\r\n");
-    app.WriteFile("pellix.xml", RemsFile({Rem(1, true, "При закрытии", "Ежедневно", "", "2025-03-01", "bye")}));
+    app.WriteFile("pellix.xml", RemFile({Rem(1, "При закрытии", "Ежедневно", "2025-03-01", "bye")}));
     ASSERT_TRUE(app.Start("2025-03-05 15:30:00"));
     TickShot shot;
     ASSERT_TRUE(WaitTickShot(app, "desktop_exit", 30000, [](const TickShot& s) { return PanelShown(s.area); }, &shot));

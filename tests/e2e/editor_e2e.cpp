@@ -15,14 +15,6 @@ namespace {
 const char kCaption[] = "Pellio                                      ";
 const char kClock[] = "2024-03-04 10:00:00";
 
-std::string Rem(long id, int active, const char* time, const char* period, const char* weekDays, const char* date,
-                const char* text, const char* sound, const char* file, const char* repeatDate,
-                const char* repeatTime)
-{
-    return RemElement(std::to_string(id), std::to_string(active), time, period, weekDays, date, text, sound, file,
-                      repeatDate, repeatTime);
-}
-
 enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3 };
 
 SYSTEMTIME PickerDate(HWND picker)
@@ -155,7 +147,7 @@ TEST(Editor, TemplateAsStoredInTheProgram)
 TEST(Editor, NewReminderFromTheToolbar)
 {
     PellioApp app("editor_new");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     ASSERT_TRUE(app.Start(kClock));
     HWND main = app.Main();
 
@@ -245,7 +237,7 @@ TEST(Editor, NewReminderFromTheToolbar)
     long id = atol(idAt + 4);
     EXPECT_GE(id, t0);
     EXPECT_LE(id, t0 + 120);
-    EXPECT_EQ(file, RemFile(Rem(id, 1, "07:05", "Ежедневно", "", "2024-03-04", "Call Anna", "", "", "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(id, "07:05", "Ежедневно", "2024-03-04", "Call Anna") }));
 
     ASSERT_TRUE(ExitProgram(app));
 }
@@ -253,7 +245,7 @@ TEST(Editor, NewReminderFromTheToolbar)
 TEST(Editor, RefusedInputKeepsTheEditorOpen)
 {
     PellioApp app("editor_refused");
-    const std::string stored = RemFile("");
+    const std::string stored = RemFile({});
     app.WriteFile("pellix.xml", stored);
     ASSERT_TRUE(app.Start(kClock));
 
@@ -335,8 +327,9 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt);
     // The special time is stored in the list's letters, so that it falls due.
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "При запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
-                                "run.bat", "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(atol(idAt + 4), "При запуске", "Еженедельно", "2024-03-04", "")
+                                  .Days(", Пн, Вс")
+                                  .File("run.bat") }));
 
     ASSERT_TRUE(ExitProgram(app));
 }
@@ -345,10 +338,12 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
 {
     PellioApp app("editor_edit");
     app.WriteFile("pellix.xml",
-                  RemFile(Rem(1700000000, 0, "09:00", "Еженедельно", ", Пн, Ср", "2024-03-05", "Совещание",
-                              "C:\\s.mp3", "C:\\notes.txt", "2024-03-04", "18:15:00") +
-                          Rem(1700000001, 0, "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "", "",
-                              "", "")));
+                  RemFile({
+                      Rem(1700000000, "09:00", "Еженедельно", "2024-03-05", "Совещание")
+                          .Active(false).Days(", Пн, Ср").Sound("C:\\s.mp3").File("C:\\notes.txt")
+                          .Repeat("2024-03-04", "18:15:00"),
+                      Rem(1700000001, "При закрытии", "Ежегодно", "2024-12-31", "Итоги года").Active(false),
+                  }));
     ASSERT_TRUE(app.Start(kClock));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -391,10 +386,11 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
     ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_SOON_FALSE(IsWindow(editor));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
-              RemFile(Rem(1700000000, 1, "18:30", "Еженедельно", ", Пн, Пт", "2024-03-05", "Совещание", "C:\\s.mp3",
-                          "C:\\notes.txt", "2024-03-04", "18:15:00") +
-                      Rem(1700000001, 0, "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "", "", "",
-                          "")));
+              RemFile({
+                  Rem(1700000000, "18:30", "Еженедельно", "2024-03-05", "Совещание")
+                      .Days(", Пн, Пт").Sound("C:\\s.mp3").File("C:\\notes.txt").Repeat("2024-03-04", "18:15:00"),
+                  Rem(1700000001, "При закрытии", "Ежегодно", "2024-12-31", "Итоги года").Active(false),
+              }));
     EXPECT_SOON_EQ(ListCell(list, 0, 1), "18:30 (18:15:00)");
 
     // The other row: not weekly, so its boxes are off.
@@ -418,9 +414,9 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     // The main window on the left, the alert beside it on the right.
     app.WriteFile("pellix.ini", "[Pellio]\r\nWndX=0\r\nWndY=0\r\nWndcx=860\r\nWndcy=600\r\n"
                                 "MsgX=900\r\nMsgY=300\r\n");
-    const std::string first = Rem(1, 0, "08:00", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "");
+    const std::string first = Rem(1, "08:00", "Ежедневно", "2024-03-01", "Первое").Active(false);
     app.WriteFile("pellix.xml",
-                  RemFile(first + Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Второе", "", "", "", "")));
+                  RemFile({ first, Rem(2, "09:00", "Ежедневно", "2024-03-01", "Второе").Active(false) }));
     ASSERT_TRUE(app.Start(kClock));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -460,8 +456,8 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editorB, IDOK);
     ASSERT_TRUE(FileChangesFrom(app, fileBefore));
-    const std::string second = Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Second", "", "", "", "");
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
+    const std::string second = Rem(2, "09:00", "Ежедневно", "2024-03-01", "Second").Active(false);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, second }));
     Eventually([&] { return !IsWindow(editorB); });
     EXPECT_FALSE(IsWindow(editorB));
 
@@ -480,7 +476,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     ClickControl(editorA, IDOK);
     ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
-              RemFile(Rem(1, 0, "07:45", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "") + second));
+              RemFile({ Rem(1, "07:45", "Ежедневно", "2024-03-01", "Первое").Active(false), second }));
 
     EXPECT_TRUE(IsWindowEnabled(app.Main()));
     PostMessageA(alert, WM_CLOSE, 0, 0);
@@ -490,7 +486,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
 TEST(Editor, PickersShareTheLastChosenPath)
 {
     PellioApp app("editor_pickers");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     app.WriteFile("notes.txt", "x");
     ASSERT_TRUE(app.Start(kClock));
     const std::string chosen = app.WinDir() + "\\notes.txt";
@@ -529,7 +525,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
     // "Отмена" stores nothing.
     ClickControl(editor, IDCANCEL);
     Eventually([&] { return !IsWindow(editor); });
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({}));
     ASSERT_TRUE(ExitProgram(app));
 }
 
@@ -540,7 +536,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
 TEST(Editor, StoresWhatWasTypedAndPickedWhole)
 {
     PellioApp app("editor_whole");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     // A file whose full path is 127 characters, as long as a picker can give.
     size_t nameLength = 127 - app.WinDir().size() - 1;
     ASSERT_GT(nameLength, 8u);
@@ -608,8 +604,8 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt) << file;
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
-                                std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(atol(idAt + 4), "08:30", "Ежемесячно", "2024-03-04", std::string(179, 'm'))
+                                  .Active(false).Sound(typedSound).File(chosen) }));
     EXPECT_SOON_FALSE(ListChecked(app.List(), 0));
     CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));

@@ -144,8 +144,8 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
 {
     PellioApp app("mainwnd_endsession_alert");
     // Written by hand: the program writes "yes" back as "1" when it saves.
-    app.WriteFile("pellix.xml", RemFile("    <rem id=\"1\" active=\"yes\" time=\"При запуске\" period=\"Ежедневно\""
-                                        " date=\"2024-03-01\" text=\"keeps the exit waiting\" />\r\n"));
+    app.WriteFile("pellix.xml", RemFile({ "    <rem id=\"1\" active=\"yes\" time=\"При запуске\" period=\"Ежедневно\""
+                                          " date=\"2024-03-01\" text=\"keeps the exit waiting\" />\r\n" }));
     const std::string handMade = app.ReadFile("pellix.xml");
     ASSERT_TRUE(app.Start());
     HWND main = app.Main();
@@ -173,10 +173,9 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
     // The session ends: both files are written and the icon goes before
     // Windows ends the process.
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
-    std::string ini = ToWindowsPath(app.Path("pellix.ini"));
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndX", -1, ini.c_str()), 140u);
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndY", -1, ini.c_str()), 90u);
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "Wndcx", -1, ini.c_str()), 700u);
+    EXPECT_EQ(IniValue(app, "WndX"), "140");
+    EXPECT_EQ(IniValue(app, "WndY"), "90");
+    EXPECT_EQ(IniValue(app, "Wndcx"), "700");
     EXPECT_NE(app.ReadFile("pellix.xml").find("<rem id=\"1\" active=\"1\" time=\"При запуске\""), std::string::npos)
         << app.ReadFile("pellix.xml");
     EXPECT_FALSE(TrayIconPresent(main));

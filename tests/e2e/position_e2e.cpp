@@ -12,11 +12,6 @@ namespace {
 
 const COLORREF kGrey = RGB(212, 208, 200);
 
-int IniInt(const PellioApp& app, const char* key)
-{
-    return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
 bool WaitWindowAt(HWND hWnd, LONG left, LONG top, DWORD timeoutMs = 10000)
 {
     return Eventually([&] {
@@ -129,6 +124,6 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     ClickControl(settings, IDOK);
     ASSERT_TRUE(WaitClosed(settings, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniInt(app, "BmpLeft"), x - 15);
-    EXPECT_EQ(IniInt(app, "BmpTop"), y - 15);
+    EXPECT_EQ(IniValue(app, "BmpLeft"), std::to_string(x - 15));
+    EXPECT_EQ(IniValue(app, "BmpTop"), std::to_string(y - 15));
 }

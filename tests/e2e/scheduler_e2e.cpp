@@ -41,19 +41,19 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     PellioApp app("scheduler_nine");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "daily"),
-        Rem(2, true, "09:00", "Еженедельно", ", Вт, Ср", "2024-03-01", "other days"),
-        Rem(3, true, "09:00", "Еженедельно", ", Пн, Пт", "2024-03-01", "weekly"),
-        Rem(4, true, "09:00", "Ежедневно", "", "2024-03-05", "starts tomorrow"),
-        Rem(5, true, "09:00", "Ежемесячно", "", "2024-01-04", "monthly"),
-        Rem(6, false, "09:00", "Ежедневно", "", "2024-03-01", "inactive"),
-        Rem(7, true, "09:00", "Иногда", "", "2024-03-01", "typed period"),
-        Rem(8, true, "09:01", "Ежедневно", "", "2024-03-01", "next minute"),
-        Rem(9, true, "09:00", "Однократно", "", "2024-03-04", "once"),
-        Rem(10, true, "09:00", "Ежемесячно", "", "2024-02-05", "other day of month"),
-        Rem(11, true, "09:00", "Ежегодно", "", "2023-03-05", "other day of year"),
-        Rem(12, true, "09:00", "Ежедневно", "", "2024-03-01", "", marker),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "09:00", "Ежедневно", "2024-03-01", "daily"),
+        Rem(2, "09:00", "Еженедельно", "2024-03-01", "other days").Days(", Вт, Ср"),
+        Rem(3, "09:00", "Еженедельно", "2024-03-01", "weekly").Days(", Пн, Пт"),
+        Rem(4, "09:00", "Ежедневно", "2024-03-05", "starts tomorrow"),
+        Rem(5, "09:00", "Ежемесячно", "2024-01-04", "monthly"),
+        Rem(6, "09:00", "Ежедневно", "2024-03-01", "inactive").Active(false),
+        Rem(7, "09:00", "Иногда", "2024-03-01", "typed period"),
+        Rem(8, "09:01", "Ежедневно", "2024-03-01", "next minute"),
+        Rem(9, "09:00", "Однократно", "2024-03-04", "once"),
+        Rem(10, "09:00", "Ежемесячно", "2024-02-05", "other day of month"),
+        Rem(11, "09:00", "Ежегодно", "2023-03-05", "other day of year"),
+        Rem(12, "09:00", "Ежедневно", "2024-03-01", "").File(marker),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -120,12 +120,12 @@ TEST(Scheduler, StartAndExitRemindersFireOnTheirRuns)
     PellioApp app("scheduler_start_exit");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "at start"),
-        Rem(2, true, "при запуске", "Ежедневно", "", "2024-03-01", "wrong case"),
-        Rem(3, true, "При запуске", "Однократно", "", "2024-03-05", "tomorrow"),
-        Rem(4, true, "При закрытии", "Ежедневно", "", "2024-03-01", "at exit"),
-        Rem(5, true, "При запуске", "Ежедневно", "", "2024-03-01", "", marker),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "При запуске", "Ежедневно", "2024-03-01", "at start"),
+        Rem(2, "при запуске", "Ежедневно", "2024-03-01", "wrong case"),
+        Rem(3, "При запуске", "Однократно", "2024-03-05", "tomorrow"),
+        Rem(4, "При закрытии", "Ежедневно", "2024-03-01", "at exit"),
+        Rem(5, "При запуске", "Ежедневно", "2024-03-01", "").File(marker),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -160,14 +160,14 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     PellioApp app("scheduler_repeat");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
+    app.WriteFile("pellix.xml", RemFile({
         // Snoozed to 09:00:03 today; its own time has passed.
-        Rem(1, true, "08:00", "Ежедневно", "", "2024-03-01", "snoozed", "", "2024-03-04", "09:00:03"),
+        Rem(1, "08:00", "Ежедневно", "2024-03-01", "snoozed").Repeat("2024-03-04", "09:00:03"),
         // A repeat left over from an earlier day, with no message: it opens
         // its file at the first tick and is emptied.
-        Rem(2, true, "07:00", "Ежедневно", "", "2024-03-01", "", marker, "2024-03-01", ""),
+        Rem(2, "07:00", "Ежедневно", "2024-03-01", "").File(marker).Repeat("2024-03-01", ""),
         // Snoozed to tomorrow: waits.
-        Rem(3, true, "08:00", "Ежедневно", "", "2024-03-01", "tomorrow", "", "2024-03-05", "08:00:00"),
+        Rem(3, "08:00", "Ежедневно", "2024-03-01", "tomorrow").Repeat("2024-03-05", "08:00:00"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -201,9 +201,9 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
 {
     PellioApp app("scheduler_screensaver");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
-        Rem(2, true, "09:01", "Ежедневно", "", "2024-03-01", "nine one"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "09:00", "Ежедневно", "2024-03-01", "nine"),
+        Rem(2, "09:01", "Ежедневно", "2024-03-01", "nine one"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 

@@ -11,11 +11,6 @@ namespace {
 
 const char kCaption[] = "Pellio                                      ";
 
-int IniInt(const PellioApp& app, const char* key)
-{
-    return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
 }  // namespace
 
 // A second start from the same folder brings the running copy's hidden
@@ -80,10 +75,10 @@ TEST(StartUp, WindowOffEveryMonitorComesBack)
         EXPECT_EQ(rc.right, c.placed.right);
         EXPECT_EQ(rc.bottom, c.placed.bottom);
         ASSERT_TRUE(ExitProgram(app));
-        EXPECT_EQ(IniInt(app, "WndX"), c.placed.left);
-        EXPECT_EQ(IniInt(app, "WndY"), c.placed.top);
-        EXPECT_EQ(IniInt(app, "Wndcx"), 600);
-        EXPECT_EQ(IniInt(app, "Wndcy"), 400);
+        EXPECT_EQ(IniValue(app, "WndX"), std::to_string(c.placed.left));
+        EXPECT_EQ(IniValue(app, "WndY"), std::to_string(c.placed.top));
+        EXPECT_EQ(IniValue(app, "Wndcx"), "600");
+        EXPECT_EQ(IniValue(app, "Wndcy"), "400");
     }
 }
 

@@ -42,7 +42,7 @@ bool OpenTrayMenu()
 // A reminder of a file that gives it no id: it has the timer alert's 0.
 std::string ReminderWithoutId()
 {
-    return RemsFile({"    <rem active=\"0\" time=\"12:00\" period=\"Ежедневно\" week_days=\"\" date=\"\" "
+    return RemFile({"    <rem active=\"0\" time=\"12:00\" period=\"Ежедневно\" week_days=\"\" date=\"\" "
                      "text=\"Без номера\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"});
 }
 
