@@ -76,7 +76,8 @@ void markToday(int row);   // -1: every row
 bool TickRunning();
 void ExitAfterTick();         // an exit asked for inside a tick: posted when it ends
 
-// Alert windows (alert.cpp)
+// Alert windows (alert.cpp). Both openers place the alert by the cascade
+// of the open ones (the record's msg_offset) and count it in MsgCount.
 extern int MsgCount;
 HWND showRemind(REMIND* r);
 HWND showTimerMsg(REMIND* r);

@@ -59,9 +59,7 @@ static void RunDueActions(size_t index, bool byRepeat)
 {
     if (rems[index].text[0]) {
         HWND previous = bNoActivate ? GetForegroundWindow() : NULL;
-        rems[index].msg_offset = MsgCount % 2 ? 10 : 0;
-        if (showRemind(&rems[index]))
-            MsgCount++;
+        showRemind(&rems[index]);
         if (previous)
             SetForegroundWindow(previous);
     }
