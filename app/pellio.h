@@ -67,12 +67,12 @@ enum { MARK_NOTACTIVE = 1, MARK_TODAY = 2 };
 extern int isListUpdating;
 extern int SortCol;
 void UpdateView();
+void markToday(int row);   // -1: every row
 bool CompareText(REMIND a, REMIND b);
 
 // Scheduler (scheduler.cpp)
 void StartTicks(HWND hWnd);   // notes the start's clock reading, starts IDT_TICK
 void OnTimer();
-void markToday(int row);   // -1: every row
 bool TickRunning();
 void ExitAfterTick();         // an exit asked for inside a tick: posted when it ends
 
