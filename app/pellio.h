@@ -16,7 +16,7 @@ extern HINSTANCE hInst;
 extern HWND hMainWnd;
 extern const char* szWindowClass;   // "pellix"
 extern const char* szAppName;       // "Pellio"
-extern const char* szTitle;         // "Pellio 5.4.1"
+extern const char* szTitle;         // "Pellio" and the version
 extern const char* szCaption;       // "Pellio" and 38 blanks
 extern char szAppFile[MAX_PATH];
 extern char szAppDir[MAX_PATH];
