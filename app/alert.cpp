@@ -4,7 +4,7 @@
 #include <time.h>
 
 int MsgCount;
-WNDPROC EditOldProc;
+static WNDPROC EditOldProc;
 
 // Fill an existing alert: wParam a reminder's id, or the address of a
 // record for a timer-style alert.
@@ -44,8 +44,8 @@ static const int kSnoozeCount = sizeof Combo1Items / sizeof Combo1Items[0] - 1;
 // no reminder, whatever reminder has the id 0 that its user data holds.
 static const char kNoReminderProp[] = "PellioNoReminder";
 
-INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+static INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+static LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 static int FindFirstById(int id)
 {

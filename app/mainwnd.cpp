@@ -18,7 +18,7 @@ char szIniFileName[MAX_PATH];
 char szRemFileName[MAX_PATH];
 HFONT hFont;
 HFONT hMsgFont;
-HWND hToolBar;
+static HWND hToolBar;
 HWND hStatusBar;
 VListView* pList;
 int State = Starting;

@@ -24,7 +24,6 @@ extern char szIniFileName[MAX_PATH];
 extern char szRemFileName[MAX_PATH];
 extern HFONT hFont;
 extern HFONT hMsgFont;
-extern HWND hToolBar;
 extern HWND hStatusBar;
 extern VListView* pList;
 extern int State;
@@ -68,7 +67,7 @@ extern int isListUpdating;
 extern int SortCol;
 void UpdateView();
 void markToday(int row);   // -1: every row
-bool CompareText(REMIND a, REMIND b);
+bool CompareText(const REMIND& a, const REMIND& b);
 
 // Scheduler (scheduler.cpp)
 void StartTicks(HWND hWnd);   // notes the start's clock reading, starts IDT_TICK
@@ -96,7 +95,6 @@ BOOL CALLBACK DlgEnumChildProc(HWND hWnd, LPARAM lParam);
 
 // Tray icon and countdown timer (tray.cpp)
 extern NOTIFYICONDATAA nf;
-extern HMENU hTrayMenu;
 extern HMENU hSubMenu;
 BOOL AddTrayIcon();
 void SetTrayHint(const char* text);

@@ -69,7 +69,7 @@ void UpdateView()
     isListUpdating = 0;
 }
 
-bool CompareText(REMIND a, REMIND b)
+bool CompareText(const REMIND& a, const REMIND& b)
 {
     return remindLess(a, b, SortCol);
 }

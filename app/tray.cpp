@@ -2,9 +2,9 @@
 #include "pellio.h"
 
 NOTIFYICONDATAA nf;
-HMENU hTrayMenu;
+static HMENU hTrayMenu;
 HMENU hSubMenu;
-int timerMin;
+static int timerMin;
 int TimerCount;
 
 static int CheckedItem = IDM_TIMER_OFF;
