@@ -4,7 +4,7 @@
 #include <time.h>
 
 int MsgCount;
-WNDPROC EditOldProc;
+static WNDPROC EditOldProc;
 
 // Fill an existing alert: wParam a reminder's id, or the address of a
 // record for a timer-style alert.
@@ -44,8 +44,8 @@ static const int kSnoozeCount = sizeof Combo1Items / sizeof Combo1Items[0] - 1;
 // no reminder, whatever reminder has the id 0 that its user data holds.
 static const char kNoReminderProp[] = "PellioNoReminder";
 
-INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+static INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+static LRESULT CALLBACK EditNewProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 static int FindFirstById(int id)
 {
@@ -149,31 +149,45 @@ static void PlaceAndShow(HWND hDlg, int offset)
     SetWindowPos(hDlg, HWND_TOPMOST, msgLeft + offset, msgTop + offset, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
-HWND showRemind(REMIND* r)
+// Caption, text and the missing snooze box of the countdown timer's alert.
+static void FillForTimer(HWND hDlg, REMIND* r)
 {
-    HWND hDlg = CreateAlert();
-    if (!hDlg)
-        return NULL;
-    FillFromRemind(hDlg, r);
-    PlaceAndShow(hDlg, r->msg_offset);
-    playMp3(r->sound);
-    return hDlg;
-}
-
-HWND showTimerMsg(REMIND* r)
-{
-    HWND hDlg = CreateAlert();
-    if (!hDlg)
-        return NULL;
     SetTimeCaption(hDlg, r->time);
     SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
     SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
     SetNoReminder(hDlg, true);
     ShowWindow(GetDlgItem(hDlg, IDC_ALERT_SNOOZE), SW_HIDE);
+}
+
+// Every alert opens by the cascade rule: one opened while an odd number of
+// alerts is open stands 10 pixels right of and below the base position.
+// Only an alert that was created is counted, since exit waits for the count
+// to come down to 0.
+static HWND OpenAlert(REMIND* r, bool forTimer)
+{
+    r->msg_offset = MsgCount % 2 ? 10 : 0;
+    HWND hDlg = CreateAlert();
+    if (!hDlg)
+        return NULL;
+    if (forTimer)
+        FillForTimer(hDlg, r);
+    else
+        FillFromRemind(hDlg, r);
     PlaceAndShow(hDlg, r->msg_offset);
     char none[1] = "";
-    playMp3(none);
+    playMp3(forTimer ? none : r->sound);
+    MsgCount++;
     return hDlg;
+}
+
+HWND showRemind(REMIND* r)
+{
+    return OpenAlert(r, false);
+}
+
+HWND showTimerMsg(REMIND* r)
+{
+    return OpenAlert(r, true);
 }
 
 // The message loop has no dialog keyboard handling, so the alerts would not

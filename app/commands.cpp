@@ -20,11 +20,8 @@ static void TestReminder(HWND hWnd)
     if (row < 0 || row >= (int)rems.size())
         return;
     REMIND* r = &rems[row];
-    if (r->text[0]) {
-        r->msg_offset = MsgCount % 2 ? 10 : 0;
-        if (showRemind(r))
-            MsgCount++;
-    }
+    if (r->text[0])
+        showRemind(r);
     // showRemind may refill the list, but rems keeps its order and size.
     r = &rems[row];
     if (r->file[0])

@@ -4,13 +4,14 @@
 #include <stdio.h>
 #include <time.h>
 
-HWND hDesk;
-HDC hdcComp, hdcClock, hdcCalendar;
-HBITMAP hBmp, hClock, hCalendar;
-HBRUSH hWhiteBrush;
-BITMAP bmp;
-WORD wDay, wMonth;
-int CalLeft = 15, CalTop = 162;
+static HWND hDesk;
+HDC hdcComp;
+static HDC hdcClock, hdcCalendar;
+static HBITMAP hBmp, hClock, hCalendar;
+static HBRUSH hWhiteBrush;
+static BITMAP bmp;
+static WORD wDay, wMonth;
+static int CalLeft = 15, CalTop = 162;
 
 static const int PanelWidth = 195;
 static const int PanelHeight = 355;

@@ -4,12 +4,13 @@
 #include <commctrl.h>
 #include <vector>
 #include "placement.h"
+#include "version.h"
 
 HINSTANCE hInst;
 HWND hMainWnd;
 const char* szWindowClass = "pellix";
 const char* szAppName = "Pellio";
-const char* szTitle = "Pellio 5.4.1";
+const char* szTitle = "Pellio " PELLIO_VERSION;
 const char* szCaption = "Pellio                                      ";
 char szAppFile[MAX_PATH];
 char szAppDir[MAX_PATH];
@@ -17,7 +18,7 @@ char szIniFileName[MAX_PATH];
 char szRemFileName[MAX_PATH];
 HFONT hFont;
 HFONT hMsgFont;
-HWND hToolBar;
+static HWND hToolBar;
 HWND hStatusBar;
 VListView* pList;
 int State = Starting;

@@ -15,7 +15,7 @@ extern HINSTANCE hInst;
 extern HWND hMainWnd;
 extern const char* szWindowClass;   // "pellix"
 extern const char* szAppName;       // "Pellio"
-extern const char* szTitle;         // "Pellio 5.4.1"
+extern const char* szTitle;         // "Pellio" and the version
 extern const char* szCaption;       // "Pellio" and 38 blanks
 extern char szAppFile[MAX_PATH];
 extern char szAppDir[MAX_PATH];
@@ -23,7 +23,6 @@ extern char szIniFileName[MAX_PATH];
 extern char szRemFileName[MAX_PATH];
 extern HFONT hFont;
 extern HFONT hMsgFont;
-extern HWND hToolBar;
 extern HWND hStatusBar;
 extern VListView* pList;
 extern int State;
@@ -66,16 +65,17 @@ enum { MARK_NOTACTIVE = 1, MARK_TODAY = 2 };
 extern int isListUpdating;
 extern int SortCol;
 void UpdateView();
-bool CompareText(REMIND a, REMIND b);
+void markToday(int row);   // -1: every row
+bool CompareText(const REMIND& a, const REMIND& b);
 
 // Scheduler (scheduler.cpp)
 void StartTicks(HWND hWnd);   // notes the start's clock reading, starts IDT_TICK
 void OnTimer();
-void markToday(int row);   // -1: every row
 bool TickRunning();
 void ExitAfterTick();         // an exit asked for inside a tick: posted when it ends
 
-// Alert windows (alert.cpp)
+// Alert windows (alert.cpp). Both openers place the alert by the cascade
+// of the open ones (the record's msg_offset) and count it in MsgCount.
 extern int MsgCount;
 HWND showRemind(REMIND* r);
 HWND showTimerMsg(REMIND* r);
@@ -94,7 +94,6 @@ BOOL CALLBACK DlgEnumChildProc(HWND hWnd, LPARAM lParam);
 
 // Tray icon and countdown timer (tray.cpp)
 extern NOTIFYICONDATAA nf;
-extern HMENU hTrayMenu;
 extern HMENU hSubMenu;
 BOOL AddTrayIcon();
 void SetTrayHint(const char* text);

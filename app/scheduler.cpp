@@ -1,6 +1,5 @@
 // The one-second tick: due reminders, today marks and the status-bar clock.
 #include "pellio.h"
-#include "VListView.h"
 #include "due.h"
 #include "tickspan.h"
 #include <commctrl.h>
@@ -59,9 +58,7 @@ static void RunDueActions(size_t index, bool byRepeat)
 {
     if (rems[index].text[0]) {
         HWND previous = bNoActivate ? GetForegroundWindow() : NULL;
-        rems[index].msg_offset = MsgCount % 2 ? 10 : 0;
-        if (showRemind(&rems[index]))
-            MsgCount++;
+        showRemind(&rems[index]);
         if (previous)
             SetForegroundWindow(previous);
     }
@@ -71,32 +68,6 @@ static void RunDueActions(size_t index, bool byRepeat)
         OpenFile(rems[index].file);
     if (byRepeat)
         ConsumeFiredRepeat(index);
-}
-
-void markToday(int index)
-{
-    if (!pList)
-        return;
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    TickClock clock = ClockOf(st, Running);
-    int count = (int)rems.size();
-    int first = 0, last = count - 1;
-    if (index >= 0) {
-        if (index >= count)
-            return;
-        first = last = index;
-    }
-    for (int i = first; i <= last && i < (int)rems.size(); i++) {
-        TodayMark mark = todayMark(rems[i], clock);
-        if (mark == TodayMarkKeep)
-            continue;
-        // Clearing and setting again would leave the same bits: set or clear once.
-        if (mark == TodayMarkSet)
-            pList->MarkItem(i, MARK_TODAY);
-        else
-            pList->UnMarkItem(i, MARK_TODAY);
-    }
 }
 
 // The due tests of one tick. The minutes that began since the previous

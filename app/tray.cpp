@@ -2,9 +2,9 @@
 #include "pellio.h"
 
 NOTIFYICONDATAA nf;
-HMENU hTrayMenu;
+static HMENU hTrayMenu;
 HMENU hSubMenu;
-int timerMin;
+static int timerMin;
 int TimerCount;
 
 static int CheckedItem = IDM_TIMER_OFF;
@@ -154,9 +154,7 @@ void CountdownStep(const SYSTEMTIME& now)
     else
         wsprintfA(msgRem.text, "%d минут прошло.", timerMin);
     wsprintfA(msgRem.time, "%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
-    msgRem.msg_offset = MsgCount % 2 ? 10 : 0;
-    if (showTimerMsg(&msgRem))
-        MsgCount++;
+    showTimerMsg(&msgRem);
     PostMessageA(hMainWnd, WM_COMMAND, IDM_TIMER_OFF, 0);
     if (previous)
         SetForegroundWindow(previous);

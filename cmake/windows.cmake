@@ -35,6 +35,11 @@ add_custom_command(
   COMMENT "Drawing icons and bitmaps")
 add_custom_target(pellio_art DEPENDS ${PELLIO_ART})
 
+# The version, written once in CMakeLists.txt, for the program's title, its
+# version resource and its manifest.
+configure_file(${CMAKE_SOURCE_DIR}/res/version.h.in ${PELLIO_GEN}/version.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/res/pellio.manifest.in ${PELLIO_GEN}/pellio.manifest @ONLY)
+
 # Core logic shared with the native build.
 add_library(pellio_core STATIC ${PELLIO_CORE_SOURCES})
 target_include_directories(pellio_core PUBLIC ${CMAKE_SOURCE_DIR}/app/core)
@@ -54,14 +59,14 @@ endif()
 file(GLOB PELLIO_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 list(REMOVE_ITEM PELLIO_APP_SOURCES ${CMAKE_SOURCE_DIR}/app/winmain.cpp)
 add_library(pellio_app STATIC ${PELLIO_APP_SOURCES})
-target_include_directories(pellio_app PUBLIC ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/res)
+target_include_directories(pellio_app PUBLIC ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/res PRIVATE ${PELLIO_GEN})
 target_link_libraries(pellio_app PUBLIC pellio_core vlistview comctl32 shell32 advapi32 gdi32 user32 ole32 winmm msacm32)
 if(TARGET fmod)
   target_link_libraries(pellio_app PUBLIC fmod)
 endif()
 
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/pellio.rc PROPERTIES
-  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${CMAKE_SOURCE_DIR}/res/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc;${CMAKE_SOURCE_DIR}/res/position.rc;${CMAKE_SOURCE_DIR}/res/options.rc")
+  OBJECT_DEPENDS "${PELLIO_ART};${CMAKE_SOURCE_DIR}/res/resource.h;${PELLIO_GEN}/version.h;${PELLIO_GEN}/pellio.manifest;${CMAKE_SOURCE_DIR}/res/alert.rc;${CMAKE_SOURCE_DIR}/res/editor.rc;${CMAKE_SOURCE_DIR}/res/position.rc;${CMAKE_SOURCE_DIR}/res/options.rc")
 add_executable(Pellio WIN32 ${CMAKE_SOURCE_DIR}/app/winmain.cpp ${CMAKE_SOURCE_DIR}/res/pellio.rc)
 target_include_directories(Pellio PRIVATE ${PELLIO_GEN} ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(Pellio PRIVATE pellio_app)

@@ -28,20 +28,22 @@ const char kMinClass[] = "pellio_min_window";
 std::string ReminderFile(int count)
 {
     static const char* const periods[5] = { "Ежедневно", "Еженедельно", "Ежемесячно", "Ежегодно", "Однократно" };
-    std::string elements;
-    elements.reserve(count * 260);
-    char id[16], time[16], date[16], text[64], file[64];
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    char time[16], date[16], text[64], file[64];
     for (int i = 0; i < count; i++) {
-        snprintf(id, sizeof id, "%d", 1700000000 + i);
         snprintf(time, sizeof time, "%02d:%02d", (i * 7) % 24, (i * 13) % 60);
         snprintf(date, sizeof date, "2099-%02d-%02d", 1 + i % 12, 1 + i % 28);
         snprintf(text, sizeof text, "Напоминание номер %d", i);
         snprintf(file, sizeof file, i % 4 == 0 ? "C:\\notes\\file%d.txt" : "", i);
         bool repeat = i % 10 == 0;
-        elements += e2e::RemElement(id, i % 7 == 3 ? "0" : "1", time, periods[i % 5], i % 5 == 1 ? ", Пн, Ср, Пт" : "",
-                                    date, text, "", file, repeat ? "2099-01-01" : "", repeat ? "23:59:59" : "");
+        lines.push_back(e2e::Rem(1700000000 + i, time, periods[i % 5], date, text)
+                            .Active(i % 7 != 3)
+                            .Days(i % 5 == 1 ? ", Пн, Ср, Пт" : "")
+                            .File(file)
+                            .Repeat(repeat ? "2099-01-01" : "", repeat ? "23:59:59" : ""));
     }
-    return e2e::RemFile(elements);
+    return e2e::RemFile(lines);
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes)

@@ -14,13 +14,6 @@ namespace {
 // Half a minute before nine: time for a slow start before the minute.
 const char kMonday[] = "2024-03-04 08:59:30";
 
-std::string IniValue(PellioApp& app, const char* key)
-{
-    char value[64] = "";
-    GetPrivateProfileStringA("Pellio", key, "", value, sizeof value, (app.WinDir() + "\\pellix.ini").c_str());
-    return value;
-}
-
 // Picks a snooze item the way a user can with the keyboard: a click into
 // the box's edit field, then the down arrow from the preselected item.
 void ChooseSnooze(HWND alert, int steps)
@@ -59,15 +52,6 @@ int Selection(HWND alert)
     return (int)Send(GetDlgItem(alert, IDC_ALERT_SNOOZE), CB_GETCURSEL, 0, 0);
 }
 
-// ---- the template, read out of Pellio.exe ----
-
-struct ItemSpec {
-    DWORD id;
-    const char* className;
-    DWORD style;
-    short x, y, cx, cy;
-};
-
 }  // namespace
 
 TEST(AlertWindow, TemplateIsDialog135)
@@ -90,33 +74,20 @@ TEST(AlertWindow, TemplateIsDialog135)
     EXPECT_EQ(t.charset, 204);      // Cyrillic
     EXPECT_EQ(t.face, "Verdana");
 
-    const ItemSpec expected[3] = {
-        { 1, "button", 0x50010001, 103, 50, 50, 15 },
-        { 1006, "edit", 0x50011885, 6, 8, 147, 35 },
-        { 1005, "combobox", 0x50210202, 6, 51, 92, 13 },
+    const TemplateControl controls[] = {
+        { 1, "button", "OK", 103, 50, 50, 15, 0x50010001 },
+        { 1006, "edit", "", 6, 8, 147, 35, 0x50011885 },
+        { 1005, "combobox", "", 6, 51, 92, 13, 0x50210202 },
     };
-    const char* texts[3] = { "OK", "", "" };
-    for (int i = 0; i < 3; i++) {
-        SCOPED_TRACE(i);
-        const DialogItem& item = t.items[i];
-        EXPECT_EQ(item.exStyle, 0u);
-        EXPECT_EQ(item.style, expected[i].style);
-        EXPECT_EQ(item.x, expected[i].x);
-        EXPECT_EQ(item.y, expected[i].y);
-        EXPECT_EQ(item.cx, expected[i].cx);
-        EXPECT_EQ(item.cy, expected[i].cy);
-        EXPECT_EQ(item.id, expected[i].id);
-        EXPECT_EQ(item.className, expected[i].className);
-        EXPECT_EQ(item.text, texts[i]);
-    }
+    ExpectTemplateItems(t, controls);
 }
 
 TEST(AlertWindow, ShowsTheMessageTopmostWithTheSnoozeChoices)
 {
     PellioApp app("alert_look");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "Позвонить&#x0D;&#x0A;маме"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "При запуске", "Ежедневно", "2024-03-01", "Позвонить&#x0D;&#x0A;маме"),
     }));
     ASSERT_TRUE(app.Start());
     HWND alert = WaitForAlert(app.Pid(), "Позвонить\r\nмаме", 5000);
@@ -154,9 +125,9 @@ TEST(AlertWindow, SnoozeStoresTheRepeatCancelDropsItAndSwitchOff)
 {
     PellioApp app("alert_snooze");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(11, true, "09:00", "Ежедневно", "", "2024-03-01", "snooze me"),
-        Rem(12, true, "09:00", "Ежедневно", "", "2024-03-01", "switch me off"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(11, "09:00", "Ежедневно", "2024-03-01", "snooze me"),
+        Rem(12, "09:00", "Ежедневно", "2024-03-01", "switch me off"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 2, 60000));
@@ -257,7 +228,7 @@ TEST(AlertWindow, RemindersWithoutIdsEachSnoozeAndSwitchOffTheirOwn)
         return "    <rem active=\"1\" time=\"09:00\" period=\"Ежедневно\" date=\"2024-03-01\" text=\"" + text +
                "\" />\r\n";
     };
-    app.WriteFile("pellix.xml", RemsFile({ line("snooze me"), line("switch me off"), line("leave me") }));
+    app.WriteFile("pellix.xml", RemFile({ line("snooze me"), line("switch me off"), line("leave me") }));
     ASSERT_TRUE(app.Start(kMonday));
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 3, 60000));
     HWND snooze = FindAlert(app.Pid(), "snooze me");
@@ -324,7 +295,7 @@ TEST(AlertWindow, SnoozedAlertComesBackWithItsChoiceAndSnoozesAgain)
 {
     PellioApp app("alert_snooze_again");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({ Rem(21, true, "При запуске", "Ежедневно", "", "2024-03-01", "again") }));
+    app.WriteFile("pellix.xml", RemFile({ Rem(21, "При запуске", "Ежедневно", "2024-03-01", "again") }));
     ASSERT_TRUE(app.StartOnJumpingClock("2024-03-04 10:00:00"));
     HWND first = WaitForAlert(app.Pid(), "again");
     ASSERT_TRUE(first);
@@ -365,9 +336,9 @@ TEST(AlertWindow, FillMessagesFromAnotherProgramChangeNothing)
 {
     PellioApp app("alert_foreign_fill");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(7, true, "При запуске", "Ежедневно", "", "2024-03-01", "mine"),
-        Rem(8, true, "08:00", "Ежедневно", "", "2024-03-01", "other", "", "2099-01-01", "08:00:00"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(7, "При запуске", "Ежедневно", "2024-03-01", "mine"),
+        Rem(8, "08:00", "Ежедневно", "2024-03-01", "other").Repeat("2099-01-01", "08:00:00"),
     }));
     ASSERT_TRUE(app.Start());
     HWND alert = WaitForAlert(app.Pid(), "mine");
@@ -412,8 +383,8 @@ TEST(AlertWindow, AlertDraggedAwayMovesTheBasePosition)
 {
     PellioApp app("alert_drag");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "drag me"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "При запуске", "Ежедневно", "2024-03-01", "drag me"),
     }));
     ASSERT_TRUE(app.Start());
     HWND alert = WaitForAlert(app.Pid(), "drag me", 5000);
@@ -499,26 +470,27 @@ int PlayedPeak(const SoundCase& c)
 {
     SoundRun run(c.name);
     run.app.WriteFile("pellix.ini", AlertIni(c.ini));
-    std::string rem = RemElement("1", "1", "При запуске", "Ежедневно", "", "2024-03-01", "listen", c.sound, "", "", "");
-    run.app.WriteFile("pellix.xml", RemFile(rem));
+    run.app.WriteFile("pellix.xml",
+                      RemFile({ Rem(1, "При запуске", "Ежедневно", "2024-03-01", "listen").Sound(c.sound) }));
     EXPECT_TRUE(run.app.Start("", run.app.Path("home")));
     HWND alert = WaitForAlert(run.app.Pid(), "listen");
     EXPECT_TRUE(alert);
     int peak = 0;
     if (c.heard) {
         EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
-        // The stream has ended once the capture stops growing.
-        size_t before = 0, now = 0;
-        run.Peak(&before);
-        DWORD start = GetTickCount();
-        for (;;) {
-            Sleep(500);
+        // The stream has ended once the capture stops growing for half a second.
+        size_t size = 0;
+        run.Peak(&size);
+        DWORD grown = GetTickCount();
+        EXPECT_TRUE(Eventually([&] {
+            size_t now = 0;
             peak = run.Peak(&now);
-            if (now == before || GetTickCount() - start > kWaitMs)
-                break;
-            before = now;
-        }
-        EXPECT_EQ(now, before) << "the capture kept growing";
+            if (now != size) {
+                size = now;
+                grown = GetTickCount();
+            }
+            return GetTickCount() - grown >= 500;
+        })) << "the capture kept growing";
     } else {
         EXPECT_TRUE(Throughout([&] { return (peak = run.Peak()) == 0; }, 4000));
     }

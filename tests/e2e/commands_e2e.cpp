@@ -20,12 +20,6 @@ const char kIni[] =
     "WndX=0\r\nWndY=0\r\nWndcx=860\r\nWndcy=600\r\n"
     "MsgX=900\r\nMsgY=300\r\n";
 
-std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* date,
-                const char* text, const std::string& file)
-{
-    return RemElement(id, active, time, period, "", date, text, "", file, "", "");
-}
-
 enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3, kOptions = 4 };
 
 void ClickRow(HWND list, int row)
@@ -53,7 +47,7 @@ void ExitApp(PellioApp& app)
 TEST(Commands, EditWithoutSelectionAndCommandsThatDoNothing)
 {
     PellioApp app("commands_other");
-    const std::string stored = RemFile(Rem("1", "0", "08:00", "Ежедневно", "2024-03-01", "Первое", ""));
+    const std::string stored = RemFile({ Rem(1, "08:00", "Ежедневно", "2024-03-01", "Первое").Active(false) });
     app.WriteFile("pellix.xml", stored);
     ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
     HWND main = app.Main();
@@ -105,8 +99,10 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
     app.WriteFile("mark.bat", "@echo run>>\"" + marks + "\"\r\n");
     std::string bat = app.WinDir() + "\\mark.bat";
     app.WriteFile("pellix.ini", kIni);
-    app.WriteFile("pellix.xml", RemFile(Rem("1", "0", "23:00", "Ежедневно", "2024-03-01", "Проверка", bat) +
-                                        Rem("2", "0", "23:30", "Ежедневно", "2024-03-01", "", bat)));
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "23:00", "Ежедневно", "2024-03-01", "Проверка").Active(false).File(bat),
+        Rem(2, "23:30", "Ежедневно", "2024-03-01", "").Active(false).File(bat),
+    }));
     ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -167,9 +163,9 @@ TEST(Commands, TestOpensTheAlertAndTheFile)
 TEST(Commands, DeleteAsksFirst)
 {
     PellioApp app("commands_delete");
-    const std::string first = Rem("1", "0", "08:00", "Ежедневно", "2024-03-01", "Первое", "");
-    const std::string second = Rem("2", "0", "09:00", "Ежегодно", "2024-03-01", "Второе", "");
-    app.WriteFile("pellix.xml", RemFile(first + second));
+    const std::string first = Rem(1, "08:00", "Ежедневно", "2024-03-01", "Первое").Active(false);
+    const std::string second = Rem(2, "09:00", "Ежегодно", "2024-03-01", "Второе").Active(false);
+    app.WriteFile("pellix.xml", RemFile({ first, second }));
     ASSERT_TRUE(app.Start("2024-03-04 10:00:00"));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -192,14 +188,14 @@ TEST(Commands, DeleteAsksFirst)
     ClickWindow(no, rc.right / 2, rc.bottom / 2);
     EXPECT_SOON_FALSE(IsWindow(box));
     EXPECT_EQ(ListRowCount(list), 2);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, second }));
 
     // Yes, the default button, removes it from the list and the file.
     ClickToolButton(app.ToolBar(), kDelete);
     box = WaitForWindow(app.Pid(), "#32770", kCaption, kWaitMs);
     ASSERT_TRUE(box);
     Keys("Return");
-    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile(second));
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile({ second }));
     ASSERT_SOON_EQ(ListRowCount(list), 1);
     EXPECT_EQ(ListCell(list, 0, 3), "Второе");
     EXPECT_EQ(SelectedRow(list), -1);
@@ -211,7 +207,7 @@ TEST(Commands, DeleteAsksFirst)
     box = WaitForWindow(app.Pid(), "#32770", kCaption, kWaitMs);
     ASSERT_TRUE(box);
     Keys("Return");
-    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), RemFile({}));
     EXPECT_SOON_EQ(ListRowCount(list), 0);
 
     ExitApp(app);
@@ -223,11 +219,13 @@ TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
     app.WriteFile("pellix.ini", kIni);
     const char* kTea = "Чай";
     const char* kCall = "Звонок";
-    auto file = [&](const char* teaActive) {
-        return RemFile(Rem("1", teaActive, "10:00", "Ежедневно", "2024-03-01", kTea, "") +
-                       Rem("2", "1", "10:00", "Ежедневно", "2024-03-01", kCall, ""));
+    auto file = [&](bool teaActive) {
+        return RemFile({
+            Rem(1, "10:00", "Ежедневно", "2024-03-01", kTea).Active(teaActive),
+            Rem(2, "10:00", "Ежедневно", "2024-03-01", kCall),
+        });
     };
-    app.WriteFile("pellix.xml", file("1"));
+    app.WriteFile("pellix.xml", file(true));
     // Half a minute before ten: time for a slow start before the minute.
     ASSERT_TRUE(app.Start("2024-03-04 09:59:30"));
     HWND list = app.List();
@@ -236,7 +234,7 @@ TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
 
     // Clearing the box switches the reminder off at once.
     ClickRowBox(list, 0);
-    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file("0"));
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file(false));
     EXPECT_SOON_FALSE(ListChecked(list, 0));
     EXPECT_SOON_TRUE((ListItemData(list, 0) & 1) != 0);
     EXPECT_EQ(ListItemData(list, 1) & 1, 0);
@@ -252,7 +250,7 @@ TEST(Commands, CheckBoxSwitchesTheReminderOffAndOn)
 
     // Checking it again restores it.
     ClickRowBox(list, 0);
-    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file("1"));
+    EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), file(true));
     EXPECT_SOON_TRUE(ListChecked(list, 0));
     EXPECT_SOON_EQ(ListItemData(list, 0) & 1, 0);
 

@@ -61,13 +61,7 @@ bool TakeTickShot(PellioApp& app, const std::string& name, TickShot* shot, int l
 // Waits for a shot whose tick satisfies `wanted`, taking one after another.
 template <class F> bool WaitTickShot(PellioApp& app, const std::string& name, DWORD timeoutMs, F wanted, TickShot* shot)
 {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        if (TakeTickShot(app, name, shot) && wanted(*shot))
-            return true;
-        Sleep(50);
-    }
-    return false;
+    return Eventually([&] { return TakeTickShot(app, name, shot) && wanted(*shot); }, timeoutMs, 50);
 }
 
 bool PanelShown(const ShotArea& area, int left = kLeft, int top = kTop)
@@ -267,19 +261,21 @@ TEST(DesktopPanel, AWindowOverThePanelsPlaceStaysWhole)
     PellioApp app("desktop_cover");
     app.WriteFile("pellix.ini", PanelIni(true));
     ASSERT_TRUE(app.Start("2025-03-05 15:30:00"));
-    DWORD start = GetTickCount();
+    // The test's own window is kept answering while it waits.
     TickShot shot;
-    bool shown = false;
-    while (!shown && GetTickCount() - start < 30000) {
+    ASSERT_TRUE(Eventually([&] {
         PumpFor(200);
-        shown = TakeTickShot(app, "desktop_cover", &shot) && shot.area.At(kLeft + 52, kTop + 10) == kGrey;
-    }
-    ASSERT_TRUE(shown);
+        return TakeTickShot(app, "desktop_cover", &shot) && shot.area.At(kLeft + 52, kTop + 10) == kGrey;
+    }, 30000, 0));
     // Two more ticks, so the panel has been drawn over and over.
     for (int i = 0; i < 2; i++) {
         std::string last = shot.clock;
-        while (GetTickCount() - start < 60000 && (!TakeTickShot(app, "desktop_cover", &shot) || shot.clock == last))
+        Eventually([&] {
+            if (TakeTickShot(app, "desktop_cover", &shot) && shot.clock != last)
+                return true;
             PumpFor(100);
+            return false;
+        }, 15000, 0);
     }
     EXPECT_EQ(shot.area.Count(coverLeft, coverTop, coverLeft + coverWidth, coverTop + coverHeight, kCover),
               coverWidth * coverHeight);
@@ -297,14 +293,13 @@ TEST(DesktopPanel, StopsWhileTheExitWaitsForAnAlert)
 {
     PellioApp app("desktop_exit");
     app.WriteFile("pellix.ini", PanelIni(true) + "MsgX=100\r\nMsgY=500\r\n");
-    app.WriteFile("pellix.xml", RemsFile({Rem(1, true, "При закрытии", "Ежедневно", "", "2025-03-01", "bye")}));
+    app.WriteFile("pellix.xml", RemFile({Rem(1, "При закрытии", "Ежедневно", "2025-03-01", "bye")}));
     ASSERT_TRUE(app.Start("2025-03-05 15:30:00"));
     TickShot shot;
     ASSERT_TRUE(WaitTickShot(app, "desktop_exit", 30000, [](const TickShot& s) { return PanelShown(s.area); }, &shot));
 
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    struct Ctx { DWORD pid; } ctx = { app.Pid() };
-    ASSERT_TRUE(WaitUntil(20000, [](void* c) { return !Alerts(((Ctx*)c)->pid).empty(); }, &ctx));
+    ASSERT_TRUE(Eventually([&] { return !Alerts(app.Pid()).empty(); }, 20000));
     // A window shown over the panel and closed again makes the desktop repaint
     // that place; no tick brings the picture back.
     { CoverWindow cover(kLeft - 5, kTop - 5, kWidth + 10, kHeight + 10); }

@@ -15,14 +15,6 @@ namespace {
 const char kCaption[] = "Pellio                                      ";
 const char kClock[] = "2024-03-04 10:00:00";
 
-std::string Rem(long id, int active, const char* time, const char* period, const char* weekDays, const char* date,
-                const char* text, const char* sound, const char* file, const char* repeatDate,
-                const char* repeatTime)
-{
-    return RemElement(std::to_string(id), std::to_string(active), time, period, weekDays, date, text, sound, file,
-                      repeatDate, repeatTime);
-}
-
 enum { kNew = 0, kEdit = 1, kDelete = 2, kTest = 3 };
 
 SYSTEMTIME PickerDate(HWND picker)
@@ -54,15 +46,10 @@ std::string RefusalText(DWORD pid, HWND editor)
     return text;
 }
 
-struct FileChanged {
-    const PellioApp* app;
-    std::string before;
-};
-
-bool FileDiffers(void* context)
+// Waits until the reminders file no longer holds `before`.
+bool FileChangesFrom(const PellioApp& app, const std::string& before)
 {
-    FileChanged* c = (FileChanged*)context;
-    return c->app->ReadFile("pellix.xml") != c->before;
+    return Eventually([&] { return app.ReadFile("pellix.xml") != before; });
 }
 
 long UnixSeconds(const char* localTime)
@@ -160,7 +147,7 @@ TEST(Editor, TemplateAsStoredInTheProgram)
 TEST(Editor, NewReminderFromTheToolbar)
 {
     PellioApp app("editor_new");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     ASSERT_TRUE(app.Start(kClock));
     HWND main = app.Main();
 
@@ -231,9 +218,9 @@ TEST(Editor, NewReminderFromTheToolbar)
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_TEXT)), "Call Anna");
 
     long t0 = UnixSeconds(kClock);
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     Eventually([&] { return !IsWindow(editor); });
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_TRUE(IsWindowEnabled(main));
@@ -250,7 +237,7 @@ TEST(Editor, NewReminderFromTheToolbar)
     long id = atol(idAt + 4);
     EXPECT_GE(id, t0);
     EXPECT_LE(id, t0 + 120);
-    EXPECT_EQ(file, RemFile(Rem(id, 1, "07:05", "Ежедневно", "", "2024-03-04", "Call Anna", "", "", "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(id, "07:05", "Ежедневно", "2024-03-04", "Call Anna") }));
 
     ASSERT_TRUE(ExitProgram(app));
 }
@@ -258,7 +245,7 @@ TEST(Editor, NewReminderFromTheToolbar)
 TEST(Editor, RefusedInputKeepsTheEditorOpen)
 {
     PellioApp app("editor_refused");
-    const std::string stored = RemFile("");
+    const std::string stored = RemFile({});
     app.WriteFile("pellix.xml", stored);
     ASSERT_TRUE(app.Start(kClock));
 
@@ -278,6 +265,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     HWND periodEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_PERIOD), NULL, "Edit", NULL);
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
     for (int id = IDC_REM_MON; id <= IDC_REM_SUN; id++)
@@ -304,6 +292,7 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     // Another period disables the boxes and keeps their marks.
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
     EXPECT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Ежемесячно");
     EXPECT_SOON_FALSE(IsWindowEnabled(GetDlgItem(editor, IDC_REM_WED)));
@@ -325,20 +314,22 @@ TEST(Editor, RefusedInputKeepsTheEditorOpen)
     SetText(timeEdit, "при запуске");
     GetClientRect(periodEdit, &rc);
     ClickWindow(periodEdit, rc.right / 2, rc.bottom / 2);
+    ASSERT_SOON_EQ(FocusOf(editor), periodEdit);
     Keys("Down");
+    ASSERT_SOON_EQ(Text(GetDlgItem(editor, IDC_REM_PERIOD)), "Еженедельно");
     ClickControl(editor, IDC_REM_SUN);
     ClickControl(editor, IDC_REM_MON);
     ClickControl(editor, IDC_REM_FILE);
     TypeText("run.bat");
-    FileChanged changed = { &app, stored };
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, stored));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt);
     // The special time is stored in the list's letters, so that it falls due.
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 1, "При запуске", "Еженедельно", ", Пн, Вс", "2024-03-04", "", "",
-                                "run.bat", "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(atol(idAt + 4), "При запуске", "Еженедельно", "2024-03-04", "")
+                                  .Days(", Пн, Вс")
+                                  .File("run.bat") }));
 
     ASSERT_TRUE(ExitProgram(app));
 }
@@ -347,10 +338,12 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
 {
     PellioApp app("editor_edit");
     app.WriteFile("pellix.xml",
-                  RemFile(Rem(1700000000, 0, "09:00", "Еженедельно", ", Пн, Ср", "2024-03-05", "Совещание",
-                              "C:\\s.mp3", "C:\\notes.txt", "2024-03-04", "18:15:00") +
-                          Rem(1700000001, 0, "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "", "",
-                              "", "")));
+                  RemFile({
+                      Rem(1700000000, "09:00", "Еженедельно", "2024-03-05", "Совещание")
+                          .Active(false).Days(", Пн, Ср").Sound("C:\\s.mp3").File("C:\\notes.txt")
+                          .Repeat("2024-03-04", "18:15:00"),
+                      Rem(1700000001, "При закрытии", "Ежегодно", "2024-12-31", "Итоги года").Active(false),
+                  }));
     ASSERT_TRUE(app.Start(kClock));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -388,15 +381,16 @@ TEST(Editor, DoubleClickEditsTheRowAndKeepsItsIdentity)
     ClickControl(editor, IDC_REM_WED);
     ClickControl(editor, IDC_REM_FRI);
     ClickControl(editor, IDC_REM_ACTIVE);
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     Keys("Return");   // Enter outside the message is "OK"
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_SOON_FALSE(IsWindow(editor));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
-              RemFile(Rem(1700000000, 1, "18:30", "Еженедельно", ", Пн, Пт", "2024-03-05", "Совещание", "C:\\s.mp3",
-                          "C:\\notes.txt", "2024-03-04", "18:15:00") +
-                      Rem(1700000001, 0, "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "", "", "",
-                          "")));
+              RemFile({
+                  Rem(1700000000, "18:30", "Еженедельно", "2024-03-05", "Совещание")
+                      .Days(", Пн, Пт").Sound("C:\\s.mp3").File("C:\\notes.txt").Repeat("2024-03-04", "18:15:00"),
+                  Rem(1700000001, "При закрытии", "Ежегодно", "2024-12-31", "Итоги года").Active(false),
+              }));
     EXPECT_SOON_EQ(ListCell(list, 0, 1), "18:30 (18:15:00)");
 
     // The other row: not weekly, so its boxes are off.
@@ -420,9 +414,9 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     // The main window on the left, the alert beside it on the right.
     app.WriteFile("pellix.ini", "[Pellio]\r\nWndX=0\r\nWndY=0\r\nWndcx=860\r\nWndcy=600\r\n"
                                 "MsgX=900\r\nMsgY=300\r\n");
-    const std::string first = Rem(1, 0, "08:00", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "");
+    const std::string first = Rem(1, "08:00", "Ежедневно", "2024-03-01", "Первое").Active(false);
     app.WriteFile("pellix.xml",
-                  RemFile(first + Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Второе", "", "", "", "")));
+                  RemFile({ first, Rem(2, "09:00", "Ежедневно", "2024-03-01", "Второе").Active(false) }));
     ASSERT_TRUE(app.Start(kClock));
     HWND list = app.List();
     ASSERT_EQ(ListRowCount(list), 2);
@@ -447,23 +441,23 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     GetClientRect(message, &rc);
     ClickWindow(message, rc.right / 2, rc.bottom / 2, 1, 2);
     HWND editorB = NULL;
-    for (int i = 0; i < 150 && !editorB; i++) {
+    Eventually([&] {
         for (HWND w : TopWindows(app.Pid(), "#32770", true))
             if (w != editorA && Text(w) == "Редактировать")
                 editorB = w;
-        Sleep(100);
-    }
+        return editorB != NULL;
+    });
     ASSERT_TRUE(editorB);
     EXPECT_EQ(Text(GetDlgItem(editorB, IDC_REM_TEXT)), "Второе");
 
     ClickControl(editorB, IDC_REM_TEXT);
     Keys("ctrl+End ctrl+shift+Home Delete");
     TypeText("Second");
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editorB, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
-    const std::string second = Rem(2, 0, "09:00", "Ежедневно", "", "2024-03-01", "Second", "", "", "", "");
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(first + second));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
+    const std::string second = Rem(2, "09:00", "Ежедневно", "2024-03-01", "Second").Active(false);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, second }));
     Eventually([&] { return !IsWindow(editorB); });
     EXPECT_FALSE(IsWindow(editorB));
 
@@ -478,11 +472,11 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
     ClickWindow(timeEdit, rc.right / 2, rc.bottom / 2);
     Keys("End shift+Home Delete");
     TypeText("7:45");
-    changed.before = app.ReadFile("pellix.xml");
+    fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editorA, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     EXPECT_EQ(app.ReadFile("pellix.xml"),
-              RemFile(Rem(1, 0, "07:45", "Ежедневно", "", "2024-03-01", "Первое", "", "", "", "") + second));
+              RemFile({ Rem(1, "07:45", "Ежедневно", "2024-03-01", "Первое").Active(false), second }));
 
     EXPECT_TRUE(IsWindowEnabled(app.Main()));
     PostMessageA(alert, WM_CLOSE, 0, 0);
@@ -492,7 +486,7 @@ TEST(Editor, EditorFromAnAlertLeavesTheFirstEditorAlone)
 TEST(Editor, PickersShareTheLastChosenPath)
 {
     PellioApp app("editor_pickers");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     app.WriteFile("notes.txt", "x");
     ASSERT_TRUE(app.Start(kClock));
     const std::string chosen = app.WinDir() + "\\notes.txt";
@@ -531,7 +525,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
     // "Отмена" stores nothing.
     ClickControl(editor, IDCANCEL);
     Eventually([&] { return !IsWindow(editor); });
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({}));
     ASSERT_TRUE(ExitProgram(app));
 }
 
@@ -542,7 +536,7 @@ TEST(Editor, PickersShareTheLastChosenPath)
 TEST(Editor, StoresWhatWasTypedAndPickedWhole)
 {
     PellioApp app("editor_whole");
-    app.WriteFile("pellix.xml", RemFile(""));
+    app.WriteFile("pellix.xml", RemFile({}));
     // A file whose full path is 127 characters, as long as a picker can give.
     size_t nameLength = 127 - app.WinDir().size() - 1;
     ASSERT_GT(nameLength, 8u);
@@ -604,14 +598,14 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     Send(GetDlgItem(editor, IDC_REM_FILE), WM_CHAR, 'x', 1);
     EXPECT_EQ(Text(GetDlgItem(editor, IDC_REM_FILE)), chosen);
 
-    FileChanged changed = { &app, app.ReadFile("pellix.xml") };
+    std::string fileBefore = app.ReadFile("pellix.xml");
     ClickControl(editor, IDOK);
-    ASSERT_TRUE(WaitUntil(kWaitMs, FileDiffers, &changed));
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
     std::string file = app.ReadFile("pellix.xml");
     const char* idAt = strstr(file.c_str(), "id=\"");
     ASSERT_TRUE(idAt) << file;
-    EXPECT_EQ(file, RemFile(Rem(atol(idAt + 4), 0, "08:30", "Ежемесячно", "", "2024-03-04",
-                                std::string(179, 'm').c_str(), typedSound.c_str(), chosen.c_str(), "", "")));
+    EXPECT_EQ(file, RemFile({ Rem(atol(idAt + 4), "08:30", "Ежемесячно", "2024-03-04", std::string(179, 'm'))
+                                  .Active(false).Sound(typedSound).File(chosen) }));
     EXPECT_SOON_FALSE(ListChecked(app.List(), 0));
     CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));

@@ -18,24 +18,19 @@ const char kIni[] =
 // one at 23:59 is still due today.
 const char kClock[] = "2024-03-04 10:00:00";
 
-std::string Rem(const char* id, const char* active, const char* time, const char* period, const char* weekDays,
-                const char* date, const char* text, const char* file, const char* repeatDate, const char* repeatTime)
-{
-    return RemElement(id, active, time, period, weekDays, date, text, "", file, repeatDate, repeatTime);
-}
-
 // Only reminders that cannot fall due during the test are active, so no
 // alert window covers the list.
 std::string ReminderFile()
 {
-    return RemFile(
-           Rem("1", "1", "09:00", "Еженедельно", ", Пн, Ср", "2024-03-05", "Совещание", "", "", "") +
-           Rem("2", "0", "08:00", "Ежедневно", "", "2024-03-05", "Позвонить&#x0D;&#x0A;врачу", "C:\\notes.txt",
-               "2024-03-04", "08:15:00") +
-           Rem("3", "0", "При запуске", "Однократно", "", "2024-10-01", "Взять&#x09;зонт", "", "", "") +
-           Rem("4", "0", "", "", "", "", "", "", "", "") +
-           Rem("5", "0", "При закрытии", "Ежегодно", "", "2024-12-31", "Итоги года", "D:\\a.doc", "", "") +
-           Rem("6", "1", "23:59", "Ежедневно", "", "2024-03-01", "Отчёт", "", "", ""));
+    return RemFile({
+        Rem(1, "09:00", "Еженедельно", "2024-03-05", "Совещание").Days(", Пн, Ср"),
+        Rem(2, "08:00", "Ежедневно", "2024-03-05", "Позвонить&#x0D;&#x0A;врачу")
+            .Active(false).File("C:\\notes.txt").Repeat("2024-03-04", "08:15:00"),
+        Rem(3, "При запуске", "Однократно", "2024-10-01", "Взять&#x09;зонт").Active(false),
+        Rem(4, "", "", "", "").Active(false),
+        Rem(5, "При закрытии", "Ежегодно", "2024-12-31", "Итоги года").Active(false).File("D:\\a.doc"),
+        Rem(6, "23:59", "Ежедневно", "2024-03-01", "Отчёт"),
+    });
 }
 
 typedef std::vector<std::string> Row;
@@ -257,33 +252,6 @@ TEST(ReminderList, CheckBoxClickSwitchesAndSaves)
     EXPECT_TRUE(StoredActive(app, "6", "1"));
 }
 
-namespace {
-
-struct Selection {
-    HWND list;
-    int row;
-};
-
-bool RowSelected(void* context)
-{
-    Selection* s = (Selection*)context;
-    return SelectedRow(s->list) == s->row;
-}
-
-struct Stored {
-    const PellioApp* app;
-    const char* id;
-    const char* active;
-};
-
-bool StoredNow(void* context)
-{
-    Stored* s = (Stored*)context;
-    return StoredActive(*s->app, s->id, s->active);
-}
-
-}  // namespace
-
 // A selection change arrives as an item change of the row, box included;
 // only a box that changes is a change of the reminder.
 TEST(ReminderList, MovingTheSelectionWritesNothing)
@@ -313,8 +281,8 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
             Keys(step.keys);
         else
             ClickListRow(list, step.row);
-        Selection s = { list, step.row };
-        ASSERT_TRUE(WaitUntil(5000, RowSelected, &s)) << "selected: " << SelectedRow(list);
+        ASSERT_TRUE(Eventually([&] { return SelectedRow(list) == step.row; }, 5000))
+            << "selected: " << SelectedRow(list);
     }
     EXPECT_EQ(app.ReadFile("pellix.xml"), bytes);
     EXPECT_EQ(FileWriteTime(app.Path("pellix.xml")), kOldTime);
@@ -325,8 +293,7 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
 
     // Through the same list, a box that changes is saved.
     ClickBox(list, 1);
-    Stored stored = { &app, "2", "1" };
-    EXPECT_TRUE(WaitUntil(5000, StoredNow, &stored));
+    EXPECT_TRUE(Eventually([&] { return StoredActive(app, "2", "1"); }, 5000));
     EXPECT_GT(FileWriteTime(app.Path("pellix.xml")), kOldTime);
     EXPECT_TRUE(ListChecked(list, 1));
     ASSERT_TRUE(ExitProgram(app));

@@ -21,9 +21,9 @@ bool TrayIconPresent(HWND mainWnd)
     return Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
 }
 
-bool ClockShown(void* status)
+bool ClockShown(HWND statusBar)
 {
-    std::string text = StatusText((HWND)status);
+    std::string text = StatusText(statusBar);
     unsigned h, m, s, d, mo, y;
     char tail;
     return sscanf(text.c_str(), "%2u:%2u:%2u %2u.%2u.%4u%c", &h, &m, &s, &d, &mo, &y, &tail) == 6 &&
@@ -76,7 +76,7 @@ TEST(MainWindow, ShowsToolbarListAndStatusBar)
     EXPECT_EQ(listRect.right - listRect.left, client.right);
 
     EXPECT_EQ(StatusText(app.StatusBar()), "Готово");
-    ASSERT_TRUE(WaitUntil(kWaitMs, ClockShown, app.StatusBar())) << StatusText(app.StatusBar());
+    ASSERT_TRUE(Eventually([&] { return ClockShown(app.StatusBar()); })) << StatusText(app.StatusBar());
     Screenshot("main-window");
 
     // Alt with "?" does nothing visible.
@@ -144,8 +144,8 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
 {
     PellioApp app("mainwnd_endsession_alert");
     // Written by hand: the program writes "yes" back as "1" when it saves.
-    app.WriteFile("pellix.xml", RemFile("    <rem id=\"1\" active=\"yes\" time=\"При запуске\" period=\"Ежедневно\""
-                                        " date=\"2024-03-01\" text=\"keeps the exit waiting\" />\r\n"));
+    app.WriteFile("pellix.xml", RemFile({ "    <rem id=\"1\" active=\"yes\" time=\"При запуске\" period=\"Ежедневно\""
+                                          " date=\"2024-03-01\" text=\"keeps the exit waiting\" />\r\n" }));
     const std::string handMade = app.ReadFile("pellix.xml");
     ASSERT_TRUE(app.Start());
     HWND main = app.Main();
@@ -158,7 +158,7 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
     EXPECT_EQ(answer, (DWORD_PTR)TRUE);
-    Sleep(500);
+    EXPECT_TRUE(Throughout([&] { return app.Running() && !app.FileExists("pellix.ini"); }, 500));
     ASSERT_TRUE(app.Running());
     EXPECT_FALSE(app.FileExists("pellix.ini"));
     EXPECT_EQ(app.ReadFile("pellix.xml"), handMade);
@@ -173,10 +173,9 @@ TEST(MainWindow, EndOfSessionWhileTheExitWaitsForAnAlertKeepsEverything)
     // The session ends: both files are written and the icon goes before
     // Windows ends the process.
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
-    std::string ini = ToWindowsPath(app.Path("pellix.ini"));
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndX", -1, ini.c_str()), 140u);
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "WndY", -1, ini.c_str()), 90u);
-    EXPECT_EQ(GetPrivateProfileIntA("Pellio", "Wndcx", -1, ini.c_str()), 700u);
+    EXPECT_EQ(IniValue(app, "WndX"), "140");
+    EXPECT_EQ(IniValue(app, "WndY"), "90");
+    EXPECT_EQ(IniValue(app, "Wndcx"), "700");
     EXPECT_NE(app.ReadFile("pellix.xml").find("<rem id=\"1\" active=\"1\" time=\"При запуске\""), std::string::npos)
         << app.ReadFile("pellix.xml");
     EXPECT_FALSE(TrayIconPresent(main));

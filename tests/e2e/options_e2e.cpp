@@ -51,25 +51,9 @@ const Box kBoxes[6] = {
     { IDC_OPT_HIDEONCLOSE, "HideOnClose" }, { IDC_OPT_RUNONSTART, "RunOnStart" }, { IDC_OPT_HIDEONRUN, "HideOnRun" },
 };
 
-std::string IniText(const PellioApp& app, const char* key)
-{
-    char text[1024] = "";
-    GetPrivateProfileStringA("Pellio", key, "<missing>", text, sizeof text,
-                             ToWindowsPath(app.Path("pellix.ini")).c_str());
-    return text;
-}
-
 int TrackbarPos(HWND dialog)
 {
     return (int)Send(GetDlgItem(dialog, IDC_OPT_VOLUME), TBM_GETPOS, 0, 0);
-}
-
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
-    return info.hwndFocus;
 }
 
 // The close box of a window's caption, in screen coordinates.
@@ -262,10 +246,10 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
         EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty());
         EXPECT_TRUE(IsWindowVisible(main));
         ASSERT_TRUE(ExitProgram(app));
-        EXPECT_EQ(IniText(app, "Volume"), c.volume);
+        EXPECT_EQ(IniValue(app, "Volume"), c.volume);
         for (int i = 0; i < 6; i++)
-            EXPECT_EQ(IniText(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
-        EXPECT_EQ(IniText(app, "Sound"), "C:\\Звуки\\гонг.mp3");
+            EXPECT_EQ(IniValue(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
+        EXPECT_EQ(IniValue(app, "Sound"), "C:\\Звуки\\гонг.mp3");
 
         // OK, here by Enter, stores the volume as shown.
         ASSERT_TRUE(app.Start());
@@ -274,9 +258,9 @@ TEST(OptionsDialog, ShowsTheSettingsAndCancelKeepsThem)
         Keys("Return");
         ASSERT_TRUE(WaitClosed(dialog, 5000));
         ASSERT_TRUE(ExitProgram(app));
-        EXPECT_EQ(IniText(app, "Volume"), std::to_string(c.shown));
+        EXPECT_EQ(IniValue(app, "Volume"), std::to_string(c.shown));
         for (int i = 0; i < 6; i++)
-            EXPECT_EQ(IniText(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
+            EXPECT_EQ(IniValue(app, kBoxes[i].key), c.flags[i] ? "1" : "0") << kBoxes[i].key;
     }
 }
 
@@ -307,29 +291,23 @@ TEST(OptionsDialog, NewValuesTakeEffectAndReachTheFile)
     // Closing now hides the window, without the question.
     POINT close = CloseBox(main);
     Click(close.x, close.y);
-    DWORD start = GetTickCount();
-    while (IsWindowVisible(main) && GetTickCount() - start < 5000)
-        Sleep(50);
-    EXPECT_FALSE(IsWindowVisible(main));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(main); }, 5000));
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "no question";
     EXPECT_TRUE(app.Running());
     ASSERT_TRUE(ExitProgram(app));
 
-    EXPECT_EQ(IniText(app, "ShowClock"), "1");
-    EXPECT_EQ(IniText(app, "PlaySound"), "1");
-    EXPECT_EQ(IniText(app, "Volume"), "3");
-    EXPECT_EQ(IniText(app, "Sound"), "C:\\new.mp3");
-    EXPECT_EQ(IniText(app, "HideOnRun"), "1");
-    EXPECT_EQ(IniText(app, "HideOnClose"), "1");
-    EXPECT_EQ(IniText(app, "NoActivate"), "1");
-    EXPECT_EQ(IniText(app, "RunOnStart"), "0");
+    EXPECT_EQ(IniValue(app, "ShowClock"), "1");
+    EXPECT_EQ(IniValue(app, "PlaySound"), "1");
+    EXPECT_EQ(IniValue(app, "Volume"), "3");
+    EXPECT_EQ(IniValue(app, "Sound"), "C:\\new.mp3");
+    EXPECT_EQ(IniValue(app, "HideOnRun"), "1");
+    EXPECT_EQ(IniValue(app, "HideOnClose"), "1");
+    EXPECT_EQ(IniValue(app, "NoActivate"), "1");
+    EXPECT_EQ(IniValue(app, "RunOnStart"), "0");
 
     // The next start hides the window as asked.
     ASSERT_TRUE(app.Start());
-    start = GetTickCount();
-    while (IsWindowVisible(app.Main()) && GetTickCount() - start < 10000)
-        Sleep(50);
-    EXPECT_FALSE(IsWindowVisible(app.Main()));
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(app.Main()); }, 10000));
     ASSERT_TRUE(ExitProgram(app));
 }
 
@@ -375,7 +353,7 @@ TEST_F(Autostart, WrittenOnlyWhenTheBoxChanged)
     EXPECT_EQ(QueryRunValue().status, ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770", true).empty()) << "no message";
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniText(app, "RunOnStart"), "0");
+    EXPECT_EQ(IniValue(app, "RunOnStart"), "0");
 }
 
 // A typed path is cut to 258 characters; the picker fills the edit, fails
@@ -446,7 +424,7 @@ TEST(OptionsDialog, SoundPathAndPicker)
     ClickControl(dialog, IDOK);
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniText(app, "Sound"), typed.substr(0, 258));
+    EXPECT_EQ(IniValue(app, "Sound"), typed.substr(0, 258));
 }
 
 // The picture opens the positioning window only while the clock box is
@@ -478,13 +456,10 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
     const POINT target = { at.x - 150, at.y + 60 };
     for (int i = 1; i <= 25; i++)
         MouseMove(at.x + (target.x - at.x) * i / 25, at.y + (target.y - at.y) * i / 25);
-    DWORD start = GetTickCount();
-    for (;;) {
+    Eventually([&] {
         GetWindowRect(pos, &rc);
-        if ((rc.left == target.x - 10 && rc.top == target.y - 10) || GetTickCount() - start > 10000)
-            break;
-        Sleep(50);
-    }
+        return rc.left == target.x - 10 && rc.top == target.y - 10;
+    }, 10000);
     EXPECT_EQ(rc.left, target.x - 10);
     EXPECT_EQ(rc.top, target.y - 10);
     MouseUp();
@@ -495,9 +470,9 @@ TEST(OptionsDialog, PictureOpensThePositioningWindow)
     Keys("Escape");
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniText(app, "BmpLeft"), std::to_string(target.x - 10));
-    EXPECT_EQ(IniText(app, "BmpTop"), std::to_string(target.y - 10));
-    EXPECT_EQ(IniText(app, "ShowClock"), "0");
+    EXPECT_EQ(IniValue(app, "BmpLeft"), std::to_string(target.x - 10));
+    EXPECT_EQ(IniValue(app, "BmpTop"), std::to_string(target.y - 10));
+    EXPECT_EQ(IniValue(app, "ShowClock"), "0");
 }
 
 // A change the registry refuses is told in one message box, and the box
@@ -533,5 +508,5 @@ TEST_F(ClosedRunKey, RefusedChangeIsToldAndNotPretended)
     Keys("Escape");
     ASSERT_TRUE(WaitClosed(dialog, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniText(app, "RunOnStart"), "1");
+    EXPECT_EQ(IniValue(app, "RunOnStart"), "1");
 }

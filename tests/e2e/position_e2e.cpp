@@ -12,29 +12,17 @@ namespace {
 
 const COLORREF kGrey = RGB(212, 208, 200);
 
-int IniInt(const PellioApp& app, const char* key)
-{
-    return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
-struct Place {
-    HWND hWnd;
-    LONG left, top;
-};
-
 bool WaitWindowAt(HWND hWnd, LONG left, LONG top, DWORD timeoutMs = 10000)
 {
-    Place p = { hWnd, left, top };
-    return WaitUntil(timeoutMs, [](void* c) {
-        Place* p = (Place*)c;
+    return Eventually([&] {
         RECT rc;
-        return GetWindowRect(p->hWnd, &rc) && rc.left == p->left && rc.top == p->top;
-    }, &p);
+        return GetWindowRect(hWnd, &rc) && rc.left == left && rc.top == top;
+    }, timeoutMs);
 }
 
 bool WaitGone(HWND hWnd, DWORD timeoutMs = 10000)
 {
-    return WaitUntil(timeoutMs, [](void* c) { return !IsWindow((HWND)c) || !IsWindowVisible((HWND)c); }, hWnd);
+    return Eventually([&] { return !IsWindow(hWnd) || !IsWindowVisible(hWnd); }, timeoutMs);
 }
 
 RECT RectOf(HWND hWnd)
@@ -47,15 +35,11 @@ RECT RectOf(HWND hWnd)
 // The panel's title strip at (left, top) in a fresh screenshot.
 bool PanelShownAt(int left, int top, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    do {
+    return Eventually([&] {
         ShotArea area;
-        if (area.Read(Screenshot("position_panel"), left, top, 195, 30) && area.At(left + 150, top + 10) == kGrey &&
-            area.At(left + 100, top + 25) == RGB(255, 255, 255))
-            return true;
-        Sleep(100);
-    } while (GetTickCount() - start < timeoutMs);
-    return false;
+        return area.Read(Screenshot("position_panel"), left, top, 195, 30) && area.At(left + 150, top + 10) == kGrey &&
+               area.At(left + 100, top + 25) == RGB(255, 255, 255);
+    }, timeoutMs, 100);
 }
 
 // Cursor moves to (x, y) in steps the window can follow: the cursor sits at
@@ -117,13 +101,13 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     // A step of more than 10 pixels to the left leaves the window behind, and
     // a release outside it ends nothing.
     ASSERT_TRUE(MouseMove(x - 20, y));
-    Sleep(500);   // time for a move that must not come
+    // Time for a move that must not come.
+    EXPECT_TRUE(Throughout([&] { return RectOf(pos).left == x - 10 && RectOf(pos).top == y - 10; }, 500));
     RECT rc = RectOf(pos);
     EXPECT_EQ(rc.left, x - 10);
     EXPECT_EQ(rc.top, y - 10);
     ASSERT_TRUE(MouseUp());
-    Sleep(500);
-    EXPECT_TRUE(IsWindow(pos) && IsWindowVisible(pos));
+    EXPECT_TRUE(Throughout([&] { return IsWindow(pos) && IsWindowVisible(pos); }, 500));
 
     // Back over it: it follows again; the release stores its top-left corner.
     // Two moves, as a hand makes many (on a loaded machine Wine once let the
@@ -140,8 +124,8 @@ TEST(PositioningWindow, FollowsTheMouseAndTheReleaseStoresThePlace)
     ClickControl(settings, IDOK);
     ASSERT_TRUE(WaitClosed(settings, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniInt(app, "BmpLeft"), x - 15);
-    EXPECT_EQ(IniInt(app, "BmpTop"), y - 15);
+    EXPECT_EQ(IniValue(app, "BmpLeft"), std::to_string(x - 15));
+    EXPECT_EQ(IniValue(app, "BmpTop"), std::to_string(y - 15));
 }
 
 namespace {
@@ -235,6 +219,6 @@ TEST(PositioningWindow, FollowsAHeldDragAndItsRelease)
     ClickControl(settings, IDOK);
     ASSERT_TRUE(WaitClosed(settings, 5000));
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(IniInt(app, "BmpLeft"), x - 20);
-    EXPECT_EQ(IniInt(app, "BmpTop"), y - 20);
+    EXPECT_EQ(IniValue(app, "BmpLeft"), std::to_string(x - 20));
+    EXPECT_EQ(IniValue(app, "BmpTop"), std::to_string(y - 20));
 }

@@ -12,11 +12,12 @@ using namespace e2e;
 TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
 {
     std::string file = std::string(kRemDecl) + "<!-- мои напоминания -->\r\n<rems>\r\n" +
-                       Rem(1709542800, true, "09:00", "Ежедневно", "", "2024-03-04",
-                           "\"Позвонить маме&#x0D;&#x0A;в 9&#x09;утра\"") +
-                       Rem(-5, false, "При запуске", "Еженедельно", ", Пн, Ср", "2024-03-05",
-                           "'Сказал &quot;да&quot; &amp; &lt;ушёл&gt; &amp;#x41; &apos;'", "C:\\Мои документы\\план.txt",
-                           "2024-03-05", "10:15:30") +
+                       Rem(1709542800, "09:00", "Ежедневно", "2024-03-04",
+                           "\"Позвонить маме&#x0D;&#x0A;в 9&#x09;утра\"").Line() +
+                       Rem(-5, "При запуске", "Еженедельно", "2024-03-05",
+                           "'Сказал &quot;да&quot; &amp; &lt;ушёл&gt; &amp;#x41; &apos;'")
+                           .Active(false).Days(", Пн, Ср").File("C:\\Мои документы\\план.txt")
+                           .Repeat("2024-03-05", "10:15:30").Line() +
                        "</rems>\r\n";
     struct Case {
         const char* name;
@@ -25,10 +26,11 @@ TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
         { "plain", file },
         // With the byte-order mark TinyXML reads the file as UTF-8, so this
         // one keeps to ASCII.
-        { "bom", "\xEF\xBB\xBF" + std::string(kRemDecl) + "<rems>\r\n" +
-                     Rem(7, true, "12:00", "x", "", "2024-03-04", "\"lunch &amp; a walk\"") +
-                     Rem(8, false, "13:00", "y", "", "2024-03-05", "\"call\"") + "</rems>\r\n" },
-        { "empty list", std::string(kRemDecl) + "<rems />\r\n" },
+        { "bom", "\xEF\xBB\xBF" + RemFile({
+                     Rem(7, "12:00", "x", "2024-03-04", "\"lunch &amp; a walk\""),
+                     Rem(8, "13:00", "y", "2024-03-05", "\"call\"").Active(false),
+                 }) },
+        { "empty list", RemFile({}) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +53,7 @@ TEST(RemindersFile, MissingFileGivesAnEmptyListSilently)
     EXPECT_EQ(ListRowCount(app.List()), 0);
     EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
     ASSERT_TRUE(ExitProgram(app));
-    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({}));
 }
 
 // A file that does not load is kept as a copy before anything is written
@@ -78,7 +80,7 @@ TEST(RemindersFile, UnreadableFileIsKeptAndTheUserTold)
     EXPECT_EQ(ListRowCount(app.List()), 0);
     ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(app.ReadFile("pellix.xml.unreadable-2"), broken);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), std::string(kRemDecl) + "<rems />\r\n");
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({}));
 }
 
 namespace {
@@ -107,17 +109,20 @@ std::vector<std::string> TempFiles(const PellioApp& app)
 TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
 {
     // Large enough that a save takes a while.
-    std::string rest;
+    std::vector<std::string> rest;
     for (int i = 1; i < 3000; i++)
-        rest += Rem(1700000000 + i, true, "08:30", "Ежемесячно", "", "2024-01-31",
-                    "\"Оплатить счёт за квартиру номер " + std::to_string(i) + " до конца месяца\"",
-                    "C:\\Users\\Пользователь\\Documents\\счета\\квартира.pdf");
-    const std::string on = std::string(kRemDecl) + "<rems>\r\n" +
-                           Rem(1700000000, true, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
-                           "</rems>\r\n";
-    const std::string off = std::string(kRemDecl) + "<rems>\r\n" +
-                            Rem(1700000000, false, "07:00", "Ежедневно", "", "2024-01-01", "\"Зарядка\"") + rest +
-                            "</rems>\r\n";
+        rest.push_back(Rem(1700000000 + i, "08:30", "Ежемесячно", "2024-01-31",
+                           "\"Оплатить счёт за квартиру номер " + std::to_string(i) + " до конца месяца\"")
+                           .File("C:\\Users\\Пользователь\\Documents\\счета\\квартира.pdf"));
+    // The first reminder on or off, then the rest.
+    auto withFirst = [&](bool active) {
+        std::vector<std::string> lines = {
+            Rem(1700000000, "07:00", "Ежедневно", "2024-01-01", "\"Зарядка\"").Active(active),
+        };
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return RemFile(lines);
+    };
+    const std::string on = withFirst(true), off = withFirst(false);
 
     PellioApp app("remfile_kill");
     app.WriteFile("pellix.xml", on);
@@ -137,9 +142,8 @@ TEST(RemindersFile, HardKillsDuringSavesLeaveTheOldOrTheNewFile)
         ASSERT_TRUE(PostListChecked(list, 0, !checked));
         bool started = false;
         if (round % 2 == 1) {
-            DWORD start = GetTickCount();
-            while (!(started = !TempFiles(app).empty()) && GetTickCount() - start < 5000)
-                Sleep(1);
+            // Watched closely: the temporary file lives only while the save runs.
+            started = Eventually([&] { return !TempFiles(app).empty(); }, 5000, 1);
         } else {
             Sleep(round * 53 % 500);
         }
@@ -182,7 +186,7 @@ std::string FolderNameOfLength(const std::string& prefix, size_t length)
 // or written there. No temporary file is left behind either way.
 TEST(RemindersFile, FolderOf246SavesAndOf247IsTold)
 {
-    const std::string rems = RemsFile({ Rem(1, true, "08:00", "Ежедневно", "", "2024-03-01", "kept") });
+    const std::string rems = RemFile({ Rem(1, "08:00", "Ежедневно", "2024-03-01", "kept") });
     const std::string ini = "[Pellio]\r\nWndX=100\r\nWndY=50\r\nWndcx=600\r\nWndcy=400\r\n";
     struct {
         size_t length;
@@ -268,8 +272,7 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
             EXPECT_EQ(ListCell(app.List(), 0, 1), "При запуске");
             EXPECT_EQ(ListCell(app.List(), 0, 3), "Позвонить маме — «срочно» №5");
             PostMessageA(alert, WM_COMMAND, IDOK, 0);
-            for (int i = 0; i < 100 && IsWindowVisible(alert); i++)
-                Sleep(50);
+            Eventually([&] { return !IsWindowVisible(alert); }, 5000);
             ASSERT_TRUE(ExitProgram(app));
             EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         }
@@ -284,8 +287,8 @@ typedef std::vector<std::string> Row;
 const char kClock[] = "2024-03-04 10:00:00";
 std::string TwoReminders(bool firstActive = false)
 {
-    return Rem(1, firstActive, "09:00", "Ежедневно", "", "2024-03-05", "Позвонить маме") +
-           Rem(2, false, "При закрытии", "Однократно", "", "2024-10-01", "Ёлка №1");
+    return Rem(1, "09:00", "Ежедневно", "2024-03-05", "Позвонить маме").Active(firstActive).Line() +
+           Rem(2, "При закрытии", "Однократно", "2024-10-01", "Ёлка №1").Active(false).Line();
 }
 const Row kTwoRows[2] = {
     { "", "09:00", "Ежедневно c 05.03.2024", "Позвонить маме", "" },
@@ -331,7 +334,7 @@ TEST(RemindersFile, FileNotReadWholeIsKeptAndTheUserToldOnce)
         EXPECT_EQ(ListRowCount(app.List()), 0);
         ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(app.ReadFile("pellix.xml.unreadable"), c.bytes);
-        EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile(""));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({}));
 
         // Start() waits for a window that no box holds up.
         ASSERT_TRUE(app.Start(kClock));

@@ -30,20 +30,12 @@ HWND SaveFailedBox(PellioApp& app, DWORD timeoutMs)
 void CloseBox(HWND box)
 {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    DWORD start = GetTickCount();
-    while (IsWindow(box) && GetTickCount() - start < 5000)
-        Sleep(30);
+    WaitClosed(box, 5000);
 }
 
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (app.ReadFile("pellix.xml") != bytes) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
+    return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
 }
 
 }  // namespace
@@ -52,10 +44,10 @@ TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
 {
     PellioApp app("savefail_readonly");
     app.WriteFile("pellix.ini", AlertIni());
-    const std::string first = Rem(1, true, "10:00", "Ежедневно", "", "2024-03-01", "first");
-    const std::string second = Rem(2, true, "11:00", "Ежедневно", "", "2024-03-01", "second");
-    const std::string secondOff = Rem(2, false, "11:00", "Ежедневно", "", "2024-03-01", "second");
-    const std::string stored = RemsFile({ first, second });
+    const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
+    const std::string second = Rem(2, "11:00", "Ежедневно", "2024-03-01", "second");
+    const std::string secondOff = Rem(2, "11:00", "Ежедневно", "2024-03-01", "second").Active(false);
+    const std::string stored = RemFile({ first, second });
     app.WriteFile("pellix.xml", stored);
     SetWritable(app, false);
     ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
@@ -83,7 +75,7 @@ TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
     // Writable again: the next save writes everything in memory, silently.
     SetWritable(app, true);
     ASSERT_TRUE(SetListChecked(list, 0, true));
-    EXPECT_TRUE(FileBecomes(app, RemsFile({ first, secondOff }), 5000)) << app.ReadFile("pellix.xml");
+    EXPECT_TRUE(FileBecomes(app, RemFile({ first, secondOff }), 5000)) << app.ReadFile("pellix.xml");
     EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 1500));
 
     // After a save that succeeded, a failure is told again.
@@ -92,14 +84,14 @@ TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
     box = SaveFailedBox(app, 5000);
     ASSERT_TRUE(box);
     CloseBox(box);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemsFile({ first, secondOff }));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, secondOff }));
 
     // The save at exit fails too, already told: the program ends at once.
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemsFile({ first, secondOff }));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, secondOff }));
     SetWritable(app, true);
 }
 
@@ -109,9 +101,9 @@ TEST(FailedSave, BoxOfASaveMadeByATickLeavesTheTicksRunning)
     // pending repeat and saves: that save fails.
     PellioApp app("savefail_tick");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "at start", "", "2024-03-04", "08:00:00"),
-        Rem(2, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "При запуске", "Ежедневно", "2024-03-01", "at start").Repeat("2024-03-04", "08:00:00"),
+        Rem(2, "09:00", "Ежедневно", "2024-03-01", "nine"),
     }));
     SetWritable(app, false);
     ASSERT_TRUE(app.Start("2024-03-04 08:59:52"));

@@ -26,13 +26,12 @@ std::string InstallMarker(PellioApp& app)
 
 size_t MarkerStarts(PellioApp& app, size_t atLeast, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        size_t n = app.FileExists("started.log") ? CountOf(app.ReadFile("started.log"), "started") : 0;
-        if (n >= atLeast || GetTickCount() - start > timeoutMs)
-            return n;
-        Sleep(50);
-    }
+    size_t n = 0;
+    Eventually([&] {
+        n = app.FileExists("started.log") ? CountOf(app.ReadFile("started.log"), "started") : 0;
+        return n >= atLeast;
+    }, timeoutMs);
+    return n;
 }
 
 }  // namespace
@@ -42,19 +41,19 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     PellioApp app("scheduler_nine");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "daily"),
-        Rem(2, true, "09:00", "Еженедельно", ", Вт, Ср", "2024-03-01", "other days"),
-        Rem(3, true, "09:00", "Еженедельно", ", Пн, Пт", "2024-03-01", "weekly"),
-        Rem(4, true, "09:00", "Ежедневно", "", "2024-03-05", "starts tomorrow"),
-        Rem(5, true, "09:00", "Ежемесячно", "", "2024-01-04", "monthly"),
-        Rem(6, false, "09:00", "Ежедневно", "", "2024-03-01", "inactive"),
-        Rem(7, true, "09:00", "Иногда", "", "2024-03-01", "typed period"),
-        Rem(8, true, "09:01", "Ежедневно", "", "2024-03-01", "next minute"),
-        Rem(9, true, "09:00", "Однократно", "", "2024-03-04", "once"),
-        Rem(10, true, "09:00", "Ежемесячно", "", "2024-02-05", "other day of month"),
-        Rem(11, true, "09:00", "Ежегодно", "", "2023-03-05", "other day of year"),
-        Rem(12, true, "09:00", "Ежедневно", "", "2024-03-01", "", marker),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "09:00", "Ежедневно", "2024-03-01", "daily"),
+        Rem(2, "09:00", "Еженедельно", "2024-03-01", "other days").Days(", Вт, Ср"),
+        Rem(3, "09:00", "Еженедельно", "2024-03-01", "weekly").Days(", Пн, Пт"),
+        Rem(4, "09:00", "Ежедневно", "2024-03-05", "starts tomorrow"),
+        Rem(5, "09:00", "Ежемесячно", "2024-01-04", "monthly"),
+        Rem(6, "09:00", "Ежедневно", "2024-03-01", "inactive").Active(false),
+        Rem(7, "09:00", "Иногда", "2024-03-01", "typed period"),
+        Rem(8, "09:01", "Ежедневно", "2024-03-01", "next minute"),
+        Rem(9, "09:00", "Однократно", "2024-03-04", "once"),
+        Rem(10, "09:00", "Ежемесячно", "2024-02-05", "other day of month"),
+        Rem(11, "09:00", "Ежегодно", "2023-03-05", "other day of year"),
+        Rem(12, "09:00", "Ежедневно", "2024-03-01", "").File(marker),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -62,14 +61,13 @@ TEST(Scheduler, NineOClockOnMondayOpensTheDueAlertsInListOrder)
     // the four due reminders together. The clock is read before the
     // windows: a tick opens alerts first and writes its time last.
     std::string seenBefore;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kToNineMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (!Alerts(app.Pid()).empty())
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, kToNineMs, 20);
     EXPECT_EQ(seenBefore.compare(0, 5, "08:59"), 0) << seenBefore;
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 4)) << Alerts(app.Pid()).size();
     EXPECT_TRUE(Throughout([&] { return Alerts(app.Pid()).size() == 4; }, 1500));
@@ -122,12 +120,12 @@ TEST(Scheduler, StartAndExitRemindersFireOnTheirRuns)
     PellioApp app("scheduler_start_exit");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "При запуске", "Ежедневно", "", "2024-03-01", "at start"),
-        Rem(2, true, "при запуске", "Ежедневно", "", "2024-03-01", "wrong case"),
-        Rem(3, true, "При запуске", "Однократно", "", "2024-03-05", "tomorrow"),
-        Rem(4, true, "При закрытии", "Ежедневно", "", "2024-03-01", "at exit"),
-        Rem(5, true, "При запуске", "Ежедневно", "", "2024-03-01", "", marker),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "При запуске", "Ежедневно", "2024-03-01", "at start"),
+        Rem(2, "при запуске", "Ежедневно", "2024-03-01", "wrong case"),
+        Rem(3, "При запуске", "Однократно", "2024-03-05", "tomorrow"),
+        Rem(4, "При закрытии", "Ежедневно", "2024-03-01", "at exit"),
+        Rem(5, "При запуске", "Ежедневно", "2024-03-01", "").File(marker),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -162,27 +160,26 @@ TEST(Scheduler, PendingRepeatsFireAtTheirSecondAndAreConsumed)
     PellioApp app("scheduler_repeat");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
+    app.WriteFile("pellix.xml", RemFile({
         // Snoozed to 09:00:03 today; its own time has passed.
-        Rem(1, true, "08:00", "Ежедневно", "", "2024-03-01", "snoozed", "", "2024-03-04", "09:00:03"),
+        Rem(1, "08:00", "Ежедневно", "2024-03-01", "snoozed").Repeat("2024-03-04", "09:00:03"),
         // A repeat left over from an earlier day, with no message: it opens
         // its file at the first tick and is emptied.
-        Rem(2, true, "07:00", "Ежедневно", "", "2024-03-01", "", marker, "2024-03-01", ""),
+        Rem(2, "07:00", "Ежедневно", "2024-03-01", "").File(marker).Repeat("2024-03-01", ""),
         // Snoozed to tomorrow: waits.
-        Rem(3, true, "08:00", "Ежедневно", "", "2024-03-01", "tomorrow", "", "2024-03-05", "08:00:00"),
+        Rem(3, "08:00", "Ежедневно", "2024-03-01", "tomorrow").Repeat("2024-03-05", "08:00:00"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
     EXPECT_EQ(MarkerStarts(app, 1, kWaitMs), 1u);
     std::string seenBefore;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kToNineMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "snoozed"))
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, kToNineMs, 20);
     ASSERT_TRUE(FindAlert(app.Pid(), "snoozed"));
     // At the first tick that reads its second or a later one.
     EXPECT_LT(seenBefore, "09:00:03");
@@ -204,9 +201,9 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
 {
     PellioApp app("scheduler_screensaver");
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
-        Rem(2, true, "09:01", "Ежедневно", "", "2024-03-01", "nine one"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "09:00", "Ежедневно", "2024-03-01", "nine"),
+        Rem(2, "09:01", "Ежедневно", "2024-03-01", "nine one"),
     }));
     ASSERT_TRUE(app.Start(kMonday));
 
@@ -220,13 +217,13 @@ TEST(Scheduler, MinuteBehindTheScreenSaverWaitFiresOnceWhenTheWaitEnds)
 
     // The clock is read before the windows, as a tick writes it last.
     std::string seenBefore;
-    while (GetTickCount() - posted < 5000 + kWaitMs) {
+    Eventually([&] {
         std::string now = ProgramTime(app.StatusBar());
         if (FindAlert(app.Pid(), "nine"))
-            break;
+            return true;
         seenBefore = now;
-        Sleep(20);
-    }
+        return false;
+    }, 5000 + kWaitMs, 20);
     DWORD waited = GetTickCount() - posted;
     ASSERT_TRUE(FindAlert(app.Pid(), "nine"));
     EXPECT_GE(waited, 4500u);
@@ -265,11 +262,11 @@ TEST(Scheduler, WhatFellDueWhileTheComputerSleptOpensOnceWhenItWakes)
         SCOPED_TRACE(c.name);
         PellioApp app("scheduler_wake");
         app.WriteFile("pellix.ini", AlertIni());
-        app.WriteFile("pellix.xml", RemsFile({
-            Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
-            Rem(2, true, "08:55", "Ежедневно", "", "2024-03-01", "five to nine"),
+        app.WriteFile("pellix.xml", RemFile({
+            Rem(1, "09:00", "Ежедневно", "2024-03-01", "nine"),
+            Rem(2, "08:55", "Ежедневно", "2024-03-01", "five to nine"),
             // Snoozed before the sleep to 08:56.
-            Rem(3, true, "07:00", "Ежедневно", "", "2024-03-01", "snoozed", "", "2024-03-04", "08:56:00"),
+            Rem(3, "07:00", "Ежедневно", "2024-03-01", "snoozed").Repeat("2024-03-04", "08:56:00"),
         }));
         ASSERT_TRUE(app.StartOnJumpingClock("2024-03-04 08:50:00"));
         ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:50:00"));
@@ -305,9 +302,9 @@ TEST(Scheduler, ReminderDueForACaughtUpMinuteAndByItsRepeatFiresOnce)
     PellioApp app("scheduler_caught_up");
     std::string marker = InstallMarker(app);
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", RemsFile({
-        Rem(1, true, "09:00", "Ежедневно", "", "2024-03-01", "", marker, "2024-03-04", "09:00:30"),
-        Rem(2, true, "09:00", "Ежедневно", "", "2024-03-01", "nine"),
+    app.WriteFile("pellix.xml", RemFile({
+        Rem(1, "09:00", "Ежедневно", "2024-03-01", "").File(marker).Repeat("2024-03-04", "09:00:30"),
+        Rem(2, "09:00", "Ежедневно", "2024-03-01", "nine"),
     }));
     ASSERT_TRUE(app.StartOnJumpingClock(kMonday));
     ASSERT_TRUE(WaitForProgramTime(app.StatusBar(), "08:59:31"));

@@ -33,11 +33,6 @@ const char kColumnSection[] =
     "3=300\r\n"
     "4=200\r\n";
 
-int IniInt(const PellioApp& app, const char* section, const char* key)
-{
-    return (int)GetPrivateProfileIntA(section, key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
 }  // namespace
 
 TEST(SettingsFile, DefaultsFromTheScreenWithoutAFile)
@@ -119,15 +114,15 @@ TEST(SettingsFile, PlacementAndDraggedColumnComeBack)
     EXPECT_SOON_EQ(ListColumnWidth(app.List(), 1), 195);
     ASSERT_TRUE(ExitProgram(app));
 
-    EXPECT_EQ(IniInt(app, "Pellio", "WndX"), 100);
-    EXPECT_EQ(IniInt(app, "Pellio", "WndY"), 50);
-    EXPECT_EQ(IniInt(app, "Pellio", "Wndcx"), 800);
-    EXPECT_EQ(IniInt(app, "Pellio", "Wndcy"), 500);
+    EXPECT_EQ(IniValue(app, "WndX"), "100");
+    EXPECT_EQ(IniValue(app, "WndY"), "50");
+    EXPECT_EQ(IniValue(app, "Wndcx"), "800");
+    EXPECT_EQ(IniValue(app, "Wndcy"), "500");
     const int widths[5] = { 26, 195, 200, 300, 200 };
     for (int i = 0; i < 5; i++) {
         char key[4];
         sprintf(key, "%d", i);
-        EXPECT_EQ(IniInt(app, "ColumnWidth", key), widths[i]) << "column " << i;
+        EXPECT_EQ(IniValue(app, key, "ColumnWidth"), std::to_string(widths[i])) << "column " << i;
     }
 
     ASSERT_TRUE(app.Start());

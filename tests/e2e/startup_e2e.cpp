@@ -11,16 +11,6 @@ namespace {
 
 const char kCaption[] = "Pellio                                      ";
 
-int IniInt(const PellioApp& app, const char* key)
-{
-    return (int)GetPrivateProfileIntA("Pellio", key, -9999, ToWindowsPath(app.Path("pellix.ini")).c_str());
-}
-
-bool Shown(void* hWnd)
-{
-    return IsWindowVisible((HWND)hWnd) != FALSE;
-}
-
 }  // namespace
 
 // A second start from the same folder brings the running copy's hidden
@@ -30,10 +20,10 @@ TEST(StartUp, OneCopyPerFolder)
     PellioApp first("startup_first");
     first.WriteFile("pellix.ini", "[Pellio]\r\nHideOnRun=1\r\n");
     ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(WaitUntil(5000, [](void* h) { return !IsWindowVisible((HWND)h); }, first.Main()));
+    ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(first.Main()); }, 5000));
 
     EXPECT_EQ(RunCopy(first.Dir(), 60000), 0);
-    EXPECT_TRUE(WaitUntil(5000, Shown, first.Main()));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(first.Main()); }, 5000));
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(TopWindows(0, "pellix").size(), 1u);
 
@@ -48,7 +38,7 @@ TEST(StartUp, OneCopyPerFolder)
     ShowWindow(other.Main(), SW_HIDE);
     ShowWindow(first.Main(), SW_HIDE);
     EXPECT_EQ(RunCopy(other.Dir(), 60000), 0);
-    EXPECT_TRUE(WaitUntil(5000, Shown, other.Main()));
+    EXPECT_TRUE(Eventually([&] { return IsWindowVisible(other.Main()); }, 5000));
     EXPECT_FALSE(IsWindowVisible(first.Main()));
 
     EXPECT_TRUE(ExitProgram(other));
@@ -86,10 +76,10 @@ TEST(StartUp, WindowOffEveryMonitorComesBack)
         EXPECT_EQ(rc.right, c.placed.right);
         EXPECT_EQ(rc.bottom, c.placed.bottom);
         ASSERT_TRUE(ExitProgram(app));
-        EXPECT_EQ(IniInt(app, "WndX"), c.placed.left);
-        EXPECT_EQ(IniInt(app, "WndY"), c.placed.top);
-        EXPECT_EQ(IniInt(app, "Wndcx"), 600);
-        EXPECT_EQ(IniInt(app, "Wndcy"), 400);
+        EXPECT_EQ(IniValue(app, "WndX"), std::to_string(c.placed.left));
+        EXPECT_EQ(IniValue(app, "WndY"), std::to_string(c.placed.top));
+        EXPECT_EQ(IniValue(app, "Wndcx"), "600");
+        EXPECT_EQ(IniValue(app, "Wndcy"), "400");
     }
 }
 
@@ -107,7 +97,7 @@ TEST(StartUp, FolderTooLongForTheFilesIsTold)
     EXPECT_NE(message.find("pellix.ini и pellix.xml"), std::string::npos) << message;
     Screenshot("folder-too-long");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil(10000, [](void* h) { return !IsWindow((HWND)h); }, box));
+    ASSERT_TRUE(WaitClosed(box, 10000));
     ASSERT_TRUE(app.WaitReady());
     EXPECT_EQ(ListRowCount(app.List()), 0);
     ASSERT_TRUE(ExitProgram(app));

@@ -42,7 +42,7 @@ bool OpenTrayMenu()
 // A reminder of a file that gives it no id: it has the timer alert's 0.
 std::string ReminderWithoutId()
 {
-    return RemsFile({"    <rem active=\"0\" time=\"12:00\" period=\"Ежедневно\" week_days=\"\" date=\"\" "
+    return RemFile({"    <rem active=\"0\" time=\"12:00\" period=\"Ежедневно\" week_days=\"\" date=\"\" "
                      "text=\"Без номера\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"});
 }
 
@@ -67,8 +67,7 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
     std::vector<std::string> tips;
     std::string before, after;
     HWND alert = NULL;
-    DWORD start = GetTickCount();
-    while (!alert && GetTickCount() - start < 120000) {
+    Eventually([&] {
         std::string tip = ProgramTip();
         if (!tip.empty() && (tips.empty() || tips.back() != tip))
             tips.push_back(tip);
@@ -79,8 +78,8 @@ TEST(TrayCountdown, OneMinuteFromTheTrayMenuInRealTime)
         alert = FindAlert(app.Pid(), "1 минута прошла.");
         if (!alert)
             before = shown;
-        Sleep(20);
-    }
+        return alert != NULL;
+    }, 120000, 20);
     ASSERT_TRUE(alert) << "no timer alert within two minutes";
     after = ProgramTime(app.StatusBar());
     // The tooltip returns to the title with the alert.
@@ -169,13 +168,13 @@ TEST(TrayCommands, ScreenSaverWaitsFiveSecondsThenTellsTheTopWindows)
     DWORD answered = GetTickCount();
     EXPECT_GE(answered - posted, 4900u) << "the program answered during its wait";
 
-    DWORD start = GetTickCount();
-    while (!heardAt && GetTickCount() - start < 15000) {
+    // The broadcast reaches the window through this thread's messages.
+    Eventually([&] {
         MSG msg;
         while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-    }
+        return heardAt != 0;
+    }, 15000, 20);
     ASSERT_TRUE(heardAt) << "no SC_SCREENSAVE reached the test's window";
     EXPECT_GE(heardAt - posted, 5000u);
     EXPECT_EQ(heardLParam, 0);

@@ -42,15 +42,14 @@ std::vector<HWND> TopWindows(DWORD pid, const char* className, bool visibleOnly)
 
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    do {
+    HWND found = NULL;
+    Eventually([&] {
         FindContext ctx = { pid, className, title, false, {} };
         EnumWindows(CollectWindow, (LPARAM)&ctx);
-        if (!ctx.found.empty())
-            return ctx.found[0];
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return NULL;
+        found = ctx.found.empty() ? NULL : ctx.found[0];
+        return found != NULL;
+    }, timeoutMs);
+    return found;
 }
 
 std::string ClassOf(HWND hWnd)
@@ -68,15 +67,17 @@ POINT TopLeft(HWND hWnd)
     return pt;
 }
 
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info);
+    return info.hwndFocus;
+}
+
 bool WaitClosed(HWND hWnd, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (IsWindow(hWnd)) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
+    return Eventually([&] { return !IsWindow(hWnd); }, timeoutMs);
 }
 
 int ListRowCount(HWND list) { return (int)Send(list, LVM_GETITEMCOUNT, 0, 0); }
@@ -99,22 +100,29 @@ static void ClearRemoteText(const RemoteBuffer& remote, size_t offset)
     remote.Write(offset, &zero, sizeof zero);
 }
 
-std::string ListCell(HWND list, int row, int column)
+// Sends a message whose structure points at a text buffer of textSize
+// characters, both in the window's process, and reads the text back.
+template <typename T>
+static std::string StructText(HWND hWnd, UINT message, WPARAM wParam, T item, size_t textSize)
 {
-    const size_t textSize = 1024;
-    RemoteBuffer remote(list, sizeof(LVITEMW) + textSize * sizeof(wchar_t));
+    RemoteBuffer remote(hWnd, sizeof item + textSize * sizeof(wchar_t));
     if (!remote.Ok())
         return "";
+    item.pszText = (wchar_t*)remote.At(sizeof item);
+    item.cchTextMax = (int)textSize;
+    remote.Write(0, &item, sizeof item);
+    ClearRemoteText(remote, sizeof item);
+    Send(hWnd, message, wParam, (LPARAM)remote.At(0));
+    return RemoteText(remote, sizeof item, textSize);
+}
+
+std::string ListCell(HWND list, int row, int column)
+{
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.iSubItem = column;
-    item.pszText = (wchar_t*)remote.At(sizeof item);
-    item.cchTextMax = textSize;
-    remote.Write(0, &item, sizeof item);
-    ClearRemoteText(remote, sizeof item);
-    Send(list, LVM_GETITEMTEXTW, row, (LPARAM)remote.At(0));
-    return RemoteText(remote, sizeof item, textSize);
+    return StructText(list, LVM_GETITEMTEXTW, row, item, 1024);
 }
 
 std::vector<std::vector<std::string>> ListRows(HWND list, int columns)
@@ -182,16 +190,9 @@ bool PostListChecked(HWND list, int row, bool checked)
 
 std::string ListColumnTitle(HWND list, int column)
 {
-    const size_t textSize = 256;
-    RemoteBuffer remote(list, sizeof(LVCOLUMNW) + textSize * sizeof(wchar_t));
     LVCOLUMNW col = {};
     col.mask = LVCF_TEXT;
-    col.pszText = (wchar_t*)remote.At(sizeof col);
-    col.cchTextMax = textSize;
-    remote.Write(0, &col, sizeof col);
-    ClearRemoteText(remote, sizeof col);
-    Send(list, LVM_GETCOLUMNW, column, (LPARAM)remote.At(0));
-    return RemoteText(remote, sizeof col, textSize);
+    return StructText(list, LVM_GETCOLUMNW, column, col, 256);
 }
 
 int ListColumnWidth(HWND list, int column) { return (int)Send(list, LVM_GETCOLUMNWIDTH, column, 0); }

@@ -14,6 +14,7 @@ HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD ti
 std::vector<HWND> TopWindows(DWORD pid, const char* className = NULL, bool visibleOnly = false);
 std::string ClassOf(HWND hWnd);
 POINT TopLeft(HWND hWnd);
+HWND FocusOf(HWND window);                     // the control with the keyboard in window's thread
 bool WaitClosed(HWND hWnd, DWORD timeoutMs);
 
 // List views.

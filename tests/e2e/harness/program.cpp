@@ -106,15 +106,14 @@ int RunCopy(const std::string& dir, DWORD timeoutMs)
 
 static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
+    HWND found = NULL;
+    Eventually([&] {
         for (HWND hWnd : TopWindows(0, kMainClass))
             if (std::find(before.begin(), before.end(), hWnd) == before.end())
-                return hWnd;
-        if (GetTickCount() - start > timeoutMs)
-            return NULL;
-        Sleep(50);
-    }
+                return (found = hWnd) != NULL;
+        return false;
+    }, timeoutMs);
+    return found;
 }
 
 bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, bool waitReady)
@@ -157,31 +156,32 @@ bool PellioApp::WaitReady()
     // about the tray icon, before the children exist.)
     const DWORD deadlineMs = 30000;
     DWORD start = GetTickCount();
-    for (;;) {
-        DWORD spent = GetTickCount() - start;
-        if (spent > deadlineMs) {
-            ADD_FAILURE() << "the main window " << (void*)mainWnd << " did not get ready in " << deadlineMs / 1000
-                          << " s";
-            return false;
-        }
+    enum { Waiting, Ready, Failed } outcome = Waiting;
+    Eventually([&] {
         if (!IsWindow(mainWnd)) {
             ADD_FAILURE() << "the main window " << (void*)mainWnd << " went away during the start";
+            outcome = Failed;
+            return true;
+        }
+        if (!GetDlgItem(mainWnd, IDC_LIST) || !GetDlgItem(mainWnd, IDC_STATUSBAR))
             return false;
+        DWORD spent = GetTickCount() - start;
+        switch (SendWithin(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, spent < deadlineMs ? deadlineMs - spent : 0, NULL)) {
+        case SendAnswered:
+            outcome = Ready;
+            return true;
+        case SendNoAnswer:
+            return false;
+        case SendStuck:
+            ADD_FAILURE() << "a message to the main window " << (void*)mainWnd << " did not return by its deadline";
+            outcome = Failed;
+            return true;
         }
-        if (GetDlgItem(mainWnd, IDC_LIST) && GetDlgItem(mainWnd, IDC_STATUSBAR)) {
-            switch (SendWithin(mainWnd, WM_NULL, 0, 0, SMTO_NORMAL, deadlineMs - spent, NULL)) {
-            case SendAnswered:
-                return true;
-            case SendNoAnswer:
-                break;
-            case SendStuck:
-                ADD_FAILURE() << "a message to the main window " << (void*)mainWnd
-                              << " did not return by its deadline";
-                return false;
-            }
-        }
-        Sleep(50);
-    }
+        return false;
+    }, deadlineMs, 50);
+    if (outcome == Waiting)
+        ADD_FAILURE() << "the main window " << (void*)mainWnd << " did not get ready in " << deadlineMs / 1000 << " s";
+    return outcome == Ready;
 }
 
 bool PellioApp::Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }

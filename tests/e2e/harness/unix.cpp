@@ -1,6 +1,7 @@
 // Unix programs run through Wine's bridge, and files by their Unix paths.
 #include "internal.h"
 #include "unix.h"
+#include "wait.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,18 +147,16 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        if (UnixFileExists(statusFile)) {
-            Sleep(20);
-            std::string status = ReadUnixFile(statusFile);
-            DeleteFileA(ToWindowsPath(statusFile).c_str());
-            if (!status.empty())
-                return atoi(status.c_str());
-        }
+    std::string status;
+    bool ended = Eventually([&] {
+        if (!UnixFileExists(statusFile))
+            return false;
         Sleep(20);
-    }
-    return -1;
+        status = ReadUnixFile(statusFile);
+        DeleteFileA(ToWindowsPath(statusFile).c_str());
+        return !status.empty();
+    }, timeoutMs, 20);
+    return ended ? atoi(status.c_str()) : -1;
 }
 
 size_t CountOf(const std::string& text, const std::string& part)

@@ -12,9 +12,10 @@ namespace e2e {
 // a loaded two-core machine, and only ever spent when something is wrong.
 const DWORD kWaitMs = 15000;
 
-// Polls until done() holds; false if it still does not after timeoutMs.
+// Polls every pollMs until done() holds; false if it still does not after
+// timeoutMs. The one wait of the tests and the harness.
 template <typename F>
-bool Eventually(F done, DWORD timeoutMs = kWaitMs)
+bool Eventually(F done, DWORD timeoutMs = kWaitMs, DWORD pollMs = 30)
 {
     DWORD start = GetTickCount();
     for (;;) {
@@ -22,7 +23,7 @@ bool Eventually(F done, DWORD timeoutMs = kWaitMs)
             return true;
         if (GetTickCount() - start > timeoutMs)
             return false;
-        Sleep(30);
+        Sleep(pollMs);
     }
 }
 
@@ -39,8 +40,6 @@ bool Throughout(F holds, DWORD ms)
     } while (GetTickCount() - start < ms);
     return holds();
 }
-
-bool WaitUntil(DWORD timeoutMs, bool (*done)(void*), void* context);
 
 }  // namespace e2e
 
