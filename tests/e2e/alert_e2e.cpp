@@ -456,3 +456,79 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
     EXPECT_EQ(peaks[2], 0);
     EXPECT_EQ(peaks[3], 0);
 }
+
+namespace {
+
+// Sends WM_NULL to a window over and over from a thread of its own and keeps
+// the longest time one send waited for its answer: how long the window's
+// thread went without answering.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(HWND hWnd) : target(hWnd)
+    {
+        thread = CreateThread(NULL, 0, Run, this, 0, NULL);
+    }
+    ~AnswerWatch() { Stop(); }
+    double Stop()
+    {
+        if (thread) {
+            InterlockedExchange(&stopping, 1);
+            WaitForSingleObject(thread, 30000);
+            CloseHandle(thread);
+            thread = NULL;
+        }
+        return longestMs;
+    }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        AnswerWatch& w = *static_cast<AnswerWatch*>(self);
+        LARGE_INTEGER frequency, t0, t1;
+        QueryPerformanceFrequency(&frequency);
+        while (!w.stopping) {
+            DWORD_PTR answer;
+            QueryPerformanceCounter(&t0);
+            SendMessageTimeoutA(w.target, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer);
+            QueryPerformanceCounter(&t1);
+            double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(frequency.QuadPart);
+            if (ms > w.longestMs)
+                w.longestMs = ms;
+            Sleep(5);
+        }
+        return 0;
+    }
+
+    HWND target;
+    HANDLE thread = NULL;
+    volatile LONG stopping = 0;
+    double longestMs = 0;
+};
+
+}  // namespace
+
+// A reminder whose sound is an hour-long song (57 MB of MP3): at nine its
+// alert opens while the main window goes on answering, and the song is
+// heard; the program exits while it plays.
+TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
+{
+    SoundRun run("alert_sound_long");
+    run.app.WriteFile("pellix.ini", AlertIni("PlaySound=1\r\nVolume=200\r\n"));
+    std::string rem = RemElement("1", "1", "09:00", "Ежедневно", "", "2024-03-01", "song",
+                                 ToWindowsPath(ALERT_LONG_SOUND), "", "", "");
+    run.app.WriteFile("pellix.xml", RemFile(rem));
+    ASSERT_TRUE(run.app.Start("2024-03-04 08:59:54", run.app.Path("home")));
+    AnswerWatch watch(run.app.Main());
+    HWND alert = WaitForAlert(run.app.Pid(), "song", 60000);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
+    // The window is watched a moment longer, while the song plays on.
+    Sleep(1000);
+    double longest = watch.Stop();
+    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
+    // Decoding the song before playing it took the window's thread for seconds.
+    EXPECT_LT(longest, 1000);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
+    EXPECT_TRUE(ExitProgram(run.app));
+}
