@@ -59,6 +59,11 @@ const int kBufferDivisor = 4;
 const DWORD kChunk = 8192;
 // How far into the file (after a tag) the first frames are looked for.
 const DWORD kScanBytes = 65536;
+// The feeder opens the devices of new sounds once the caller has made no
+// call for this long. Opening a device is the slowest thing the library does,
+// and under Wine it slows the windows that the caller's thread creates around
+// its calls (an alert for each sound), as both go through the same server.
+const DWORD kQuietMs = 100;
 
 enum ChannelState {
     kFree,
@@ -89,8 +94,10 @@ int channelCount = 0;
 Channel channels[FSOUND_MAX_CHANNELS];
 FSOUND_SAMPLE* samples = nullptr;
 HANDLE wakeEvent = nullptr;     // a sound started, a buffer came back, or the library closes
+HANDLE quietTimer = nullptr;    // the caller has been quiet long enough to open devices
 HANDLE feeder = nullptr;
 volatile LONG stopping = 0;
+volatile LONG lastCallTick = 0;  // GetTickCount of the caller's last load or start
 
 // --- MP3 frame headers -------------------------------------------------------
 
@@ -403,15 +410,30 @@ bool StartStream(Channel& c, FSOUND_SAMPLE* sample)
     return Refill(c);
 }
 
-// Serves every channel once: starts new ones, refills playing ones, closes
-// and releases those that have ended or could not start.
-void ServeChannels()
+// Milliseconds until the caller has been quiet for kQuietMs, 0 when it has.
+DWORD UntilQuiet()
 {
+    DWORD since = GetTickCount() - static_cast<DWORD>(lastCallTick);
+    return since < kQuietMs ? kQuietMs - since : 0;
+}
+
+// Serves every channel once: starts new ones (once the caller is quiet),
+// refills playing ones, closes and releases those that have ended or could
+// not start. Gives the milliseconds after which it wants to be called again
+// though nothing wakes it, 0 for not.
+DWORD ServeChannels()
+{
+    DWORD wait = 0;
+    bool quiet = UntilQuiet() == 0;
     for (int i = 0; i < FSOUND_MAX_CHANNELS && !stopping; ++i) {
         Channel& c = channels[i];
         EnterCriticalSection(&lock);
         ChannelState state = c.state;
         FSOUND_SAMPLE* sample = c.sample;
+        if (state == kQueued && !quiet) {
+            state = kFree;
+            wait = UntilQuiet() + 1;
+        }
         if (state == kQueued) c.state = kPlaying;
         LeaveCriticalSection(&lock);
         if (state == kFree) continue;
@@ -422,13 +444,23 @@ void ServeChannels()
         ReleaseChannel(c);
         LeaveCriticalSection(&lock);
     }
+    return wait;
 }
 
+// The feeder is woken by events alone: waveOut signals every buffer it hands
+// back. (The delay for a quiet caller is a waitable timer rather than a wait's
+// timeout, which Wine under a faked clock never ends.)
 DWORD WINAPI FeederThread(void* module)
 {
+    HANDLE wakers[2] = {wakeEvent, quietTimer};
     while (!stopping) {
-        WaitForSingleObject(wakeEvent, 250);
-        if (!stopping) ServeChannels();
+        WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
+        DWORD wait = stopping ? 0 : ServeChannels();
+        if (wait) {
+            LARGE_INTEGER due;
+            due.QuadPart = -10000LL * wait;
+            SetWaitableTimer(quietTimer, &due, 0, nullptr, nullptr, FALSE);
+        }
     }
     for (Channel& c : channels) {
         if (c.state == kFree) continue;
@@ -483,8 +515,9 @@ BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags)
         HMODULE self = nullptr;
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&FSOUND_Init), &self);
         wakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        quietTimer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
         stopping = 0;
-        feeder = wakeEvent && self ? CreateThread(nullptr, 0, FeederThread, self, 0, nullptr) : nullptr;
+        feeder = wakeEvent && quietTimer && self ? CreateThread(nullptr, 0, FeederThread, self, 0, nullptr) : nullptr;
         if (feeder) {
             channelCount = maxChannels;
             initialised = true;
@@ -492,7 +525,8 @@ BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags)
         } else {
             if (self) FreeLibrary(self);
             if (wakeEvent) CloseHandle(wakeEvent);
-            wakeEvent = nullptr;
+            if (quietTimer) CloseHandle(quietTimer);
+            wakeEvent = quietTimer = nullptr;
         }
     }
     LeaveCriticalSection(&lock);
@@ -507,6 +541,7 @@ FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned i
     bool ready = initialised;
     LeaveCriticalSection(&lock);
     if (!ready) return nullptr;
+    InterlockedExchange(&lastCallTick, static_cast<LONG>(GetTickCount()));
 
     FSOUND_SAMPLE* sample = static_cast<FSOUND_SAMPLE*>(calloc(1, sizeof(FSOUND_SAMPLE)));
     if (!sample) return nullptr;
@@ -580,6 +615,7 @@ int WINAPI FSOUND_PlaySoundEx(int channel, FSOUND_SAMPLE* sample, FSOUND_DSPUNIT
             c.volume = sample->volume;
             ++sample->playing;
             sample->played = true;
+            InterlockedExchange(&lastCallTick, static_cast<LONG>(GetTickCount()));
             SetEvent(wakeEvent);
         } else if (sample->playing == 0) {
             // Nobody could release a sample that never starts.
@@ -610,7 +646,8 @@ void WINAPI FSOUND_Close(void)
     while (samples) FreeSample(samples);
     channelCount = 0;
     CloseHandle(wakeEvent);
-    wakeEvent = nullptr;
+    CloseHandle(quietTimer);
+    wakeEvent = quietTimer = nullptr;
     outputOk = driverOk = mixerOk = true;
     LeaveCriticalSection(&lock);
 }
