@@ -1,14 +1,14 @@
-# pellio_long_mp3(OUTPUT path FREQUENCY hz MINUTES n): a long MP3 made in
-# moments: a ten-second stereo sine of peak 0.8 at 128 kbit/s, encoded once
-# (without the encoder's information frame, so the joins hold no silent frame)
-# and repeated. Sox runs in repeatable mode, so the bytes are the same in
+# pellio_long_mp3(OUTPUT path FREQUENCY hz SECONDS n): an MP3 of n seconds
+# (a multiple of ten) made in moments: a ten-second stereo sine of peak 0.8 at
+# 128 kbit/s, encoded once (without the encoder's information frame, so the
+# joins hold no silent frame) and repeated. Sox runs in repeatable mode, so the bytes are the same in
 # every build.
 function(pellio_long_mp3)
-  cmake_parse_arguments(L "" "OUTPUT;FREQUENCY;MINUTES" "" ${ARGN})
+  cmake_parse_arguments(L "" "OUTPUT;FREQUENCY;SECONDS" "" ${ARGN})
   get_filename_component(dir ${L_OUTPUT} DIRECTORY)
   get_filename_component(stem ${L_OUTPUT} NAME_WE)
   set(piece ${dir}/${stem}-piece)
-  math(EXPR count "${L_MINUTES} * 6")
+  math(EXPR count "${L_SECONDS} / 10")
   set(pieces)
   foreach(i RANGE 1 ${count})
     list(APPEND pieces ${piece}.mp3)

@@ -2,6 +2,7 @@
 // box with real keys and clicks, the learning of the base position, and
 // the sound an alert plays.
 #include "harness.h"
+#include "answer_watch.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -456,56 +457,6 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
     EXPECT_EQ(peaks[2], 0);
     EXPECT_EQ(peaks[3], 0);
 }
-
-namespace {
-
-// Sends WM_NULL to a window over and over from a thread of its own and keeps
-// the longest time one send waited for its answer: how long the window's
-// thread went without answering.
-class AnswerWatch {
-public:
-    explicit AnswerWatch(HWND hWnd) : target(hWnd)
-    {
-        thread = CreateThread(NULL, 0, Run, this, 0, NULL);
-    }
-    ~AnswerWatch() { Stop(); }
-    double Stop()
-    {
-        if (thread) {
-            InterlockedExchange(&stopping, 1);
-            WaitForSingleObject(thread, 30000);
-            CloseHandle(thread);
-            thread = NULL;
-        }
-        return longestMs;
-    }
-
-private:
-    static DWORD WINAPI Run(void* self)
-    {
-        AnswerWatch& w = *static_cast<AnswerWatch*>(self);
-        LARGE_INTEGER frequency, t0, t1;
-        QueryPerformanceFrequency(&frequency);
-        while (!w.stopping) {
-            DWORD_PTR answer;
-            QueryPerformanceCounter(&t0);
-            SendMessageTimeoutA(w.target, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer);
-            QueryPerformanceCounter(&t1);
-            double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(frequency.QuadPart);
-            if (ms > w.longestMs)
-                w.longestMs = ms;
-            Sleep(5);
-        }
-        return 0;
-    }
-
-    HWND target;
-    HANDLE thread = NULL;
-    volatile LONG stopping = 0;
-    double longestMs = 0;
-};
-
-}  // namespace
 
 // A reminder whose sound is an hour-long song (57 MB of MP3): at nine its
 // alert opens while the main window goes on answering, and the song is

@@ -32,7 +32,7 @@ endforeach()
 # Songs' length: ten minutes each, two pitches, stereo at 128 kbit/s.
 include(${CMAKE_SOURCE_DIR}/cmake/long-sounds.cmake)
 foreach(freq 660 990)
-  pellio_long_mp3(OUTPUT ${FMOD_TEST_DIR}/long${freq}.mp3 FREQUENCY ${freq} MINUTES 10)
+  pellio_long_mp3(OUTPUT ${FMOD_TEST_DIR}/long${freq}.mp3 FREQUENCY ${freq} SECONDS 600)
   list(APPEND FMOD_TEST_SOUNDS ${FMOD_TEST_DIR}/long${freq}.mp3)
 endforeach()
 add_custom_target(fmod_test_sounds DEPENDS ${FMOD_TEST_SOUNDS})
