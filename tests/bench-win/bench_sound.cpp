@@ -12,7 +12,7 @@
 // bench_sound.exe play <mp3> <result file>: one playback, measured (a child
 //   run, beside the fmod.dll it measures).
 #include "harness.h"
-#include "answer_watch.h"
+#include "max_watch.h"
 #include "bench_clock.h"
 #include "pellio.h"
 #include <psapi.h>
@@ -40,46 +40,6 @@ double PrivateMb(HANDLE process)
     return counters.PagefileUsage / 1048576.0;
 }
 
-// Samples a process's memory every 20 ms from a thread of its own and keeps
-// the most.
-class PeakWatch {
-public:
-    explicit PeakWatch(HANDLE process) : process(process)
-    {
-        peakMb = PrivateMb(process);
-        thread = CreateThread(NULL, 0, Run, this, 0, NULL);
-    }
-    ~PeakWatch() { Stop(); }
-    double Stop()
-    {
-        if (thread) {
-            InterlockedExchange(&stopping, 1);
-            WaitForSingleObject(thread, 10000);
-            CloseHandle(thread);
-            thread = NULL;
-        }
-        return peakMb;
-    }
-
-private:
-    static DWORD WINAPI Run(void* self)
-    {
-        PeakWatch& w = *static_cast<PeakWatch*>(self);
-        while (!w.stopping) {
-            double mb = PrivateMb(w.process);
-            if (mb > w.peakMb)
-                w.peakMb = mb;
-            Sleep(20);
-        }
-        return 0;
-    }
-
-    HANDLE process;
-    HANDLE thread = NULL;
-    volatile LONG stopping = 0;
-    double peakMb = 0;
-};
-
 // A child run: the first playMp3 of the process, as at a program's first
 // alert (the library's set-up included), then four seconds of playing.
 int PlayOnce(const char* mp3, const char* resultFile)
@@ -91,7 +51,7 @@ int PlayOnce(const char* mp3, const char* resultFile)
     char path[MAX_PATH];
     lstrcpynA(path, mp3, MAX_PATH);
     double before = PrivateMb(GetCurrentProcess());
-    PeakWatch peak(GetCurrentProcess());
+    e2e::MaxWatch peak([] { return PrivateMb(GetCurrentProcess()); }, 20);
     double t0 = Now();
     playMp3(path);
     double took = Now() - t0;
@@ -158,12 +118,13 @@ bool MeasureNine(const char* name, const std::string& fmodDll, bool sounds, cons
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, app.Pid());
     if (!process)
         return false;
-    e2e::AnswerWatch watch(app.Main());
+    HWND main = app.Main();
+    e2e::MaxWatch watch([main] { return e2e::SendWaitMs(main); }, 5);
     Sleep(1000);
     if (!e2e::Alerts(app.Pid()).empty())
         fprintf(stderr, "%s: the alerts came before the size before was taken\n", name);
     out.beforeMb = PrivateMb(process);
-    PeakWatch peak(process);
+    e2e::MaxWatch peak([process] { return PrivateMb(process); }, 20);
     e2e::WaitForAlertCount(app.Pid(), 3, 120000);
     out.alerts = e2e::Alerts(app.Pid()).size();
     // The songs play on a while after their alerts opened.

@@ -2,7 +2,7 @@
 // box with real keys and clicks, the learning of the base position, and
 // the sound an alert plays.
 #include "harness.h"
-#include "answer_watch.h"
+#include "max_watch.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -469,7 +469,8 @@ TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
                                  ToWindowsPath(ALERT_LONG_SOUND), "", "", "");
     run.app.WriteFile("pellix.xml", RemFile(rem));
     ASSERT_TRUE(run.app.Start("2024-03-04 08:59:54", run.app.Path("home")));
-    AnswerWatch watch(run.app.Main());
+    HWND main = run.app.Main();
+    MaxWatch watch([main] { return SendWaitMs(main); }, 5);
     HWND alert = WaitForAlert(run.app.Pid(), "song", 60000);
     ASSERT_TRUE(alert);
     EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
