@@ -230,10 +230,10 @@ bool WaitForLongSounds(size_t count, double seconds, F each)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        size_t long_enough = 0;
+        size_t longEnough = 0;
         for (const Stream& s : CapturedStreams(2))
-            if (s.SoundingSeconds() >= seconds) ++long_enough;
-        if (long_enough >= count) return true;
+            if (s.SoundingSeconds() >= seconds) ++longEnough;
+        if (longEnough >= count) return true;
         if (GetTickCount() - start > 40000) return false;
         each();
         Sleep(100);
@@ -432,7 +432,9 @@ TEST_F(Fmod, FinishedSoundsAreReleased)
         }
         // The measure sees the sounds: at least the last four started are
         // still playing, their buffers held.
-        if (wave == 1) EXPECT_GE(heapBytes() - bytesAfterFirst, 4 * kOneSound);
+        if (wave == 1) {
+            EXPECT_GE(heapBytes() - bytesAfterFirst, 4 * kOneSound);
+        }
         ASSERT_TRUE(waitReleased(samples)) << wave;
         if (wave == 0) bytesAfterFirst = heapBytes();
     }
