@@ -35,7 +35,7 @@ void playMp3(char* path)
         isSoundReady = true;
     }
     const char* name = path && path[0] ? path : szSoundFileName;
-    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, name, FSOUND_DECODE_TO_MEMORY, 0, 0);
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, name, FSOUND_LOAD_MP3, 0, 0);
     if (!sample) return;
     FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, PlayedVolume(), FSOUND_PAN_CENTRE, 255);
     FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);

@@ -1,8 +1,12 @@
 // fmod.dll: MP3 files decoded through the Audio Compression Manager and
-// played through waveOut. Each channel is its own waveOut stream holding the
-// whole decoded sound in one buffer, so starting a sound never waits and
-// several sounds overlap. A reaper thread closes the streams that have
-// finished and frees their buffers, and the samples once they were played.
+// played through waveOut, one waveOut stream per channel, so several sounds
+// overlap. Loading a sample reads only the start of its file: enough to find
+// the first frames and decode the first of them. Once a sound is started the
+// library's own thread, the feeder, opens its stream and decodes the rest a
+// little ahead of the play position into a few buffers, refilling each as
+// waveOut hands it back. So a call never waits for the device or the decoder,
+// and a playing sound holds the same small amount of memory whatever its
+// length. The feeder closes a finished stream and frees its sample.
 #define FMOD_BUILD
 #include "fmod.h"
 
@@ -11,10 +15,31 @@
 #include <stdlib.h>
 #include <string.h>
 
+namespace {
+
+// The decoding of one sound: its file, read piece by piece, and the codec.
+struct Decoder {
+    HANDLE file;
+    LONGLONG left;          // bytes of the file still to read
+    HACMSTREAM stream;
+    ACMSTREAMHEADER header;
+    bool prepared;
+    BYTE* src;              // file bytes waiting for the codec: pending of them
+    DWORD pending;
+    BYTE* dst;              // PCM the codec gave: dstUsed bytes, of which dstTaken handed on
+    DWORD dstSize, dstUsed, dstTaken;
+    bool started;
+    bool ended;             // the codec has nothing more to give
+    int idle;               // calls in a row that neither took nor gave anything
+};
+
+} // namespace
+
 struct FSOUND_SAMPLE {
+    char* name;             // the file and its byte range, for a second play of the sample
+    int offset, length;
     WAVEFORMATEX format;    // 16-bit PCM at the file's rate and channel count
-    BYTE* pcm;
-    DWORD pcmBytes;
+    Decoder* decoder;       // opened by the load; the first play takes it
     int frequency;          // -1: the file's own rate
     int volume;             // 0..255
     int pan;
@@ -26,76 +51,53 @@ struct FSOUND_SAMPLE {
 
 namespace {
 
-struct Channel {
-    bool busy;
-    HWAVEOUT out;
-    WAVEHDR header;
-    BYTE* data;             // the sample's PCM with this channel's volume applied
-    FSOUND_SAMPLE* sample;
+// Four buffers of a quarter second: the feeder keeps up to a second decoded
+// ahead, which rides out a busy machine without holding much.
+const int kBuffers = 4;
+const int kBufferDivisor = 4;
+// File bytes handed to the codec at a time.
+const DWORD kChunk = 8192;
+// How far into the file (after a tag) the first frames are looked for.
+const DWORD kScanBytes = 65536;
+// The feeder opens the devices of new sounds once the caller has made no
+// call for this long. Opening a device is the slowest thing the library does,
+// and under Wine it slows the windows that the caller's thread creates around
+// its calls (an alert for each sound), as both go through the same server.
+const DWORD kQuietMs = 100;
+
+enum ChannelState {
+    kFree,
+    kQueued,                // started by the caller, not yet taken up by the feeder
+    kPlaying                // the feeder's: its stream and buffers
 };
 
-// Limits that keep one odd file from taking the machine's memory.
-const LONGLONG kMaxFileBytes = 64LL * 1024 * 1024;
-const DWORD kMaxPcmBytes = 512u * 1024 * 1024;
+struct Channel {
+    ChannelState state;
+    FSOUND_SAMPLE* sample;
+    Decoder* decoder;
+    WAVEFORMATEX format;
+    int volume;             // fixed when the sound starts
+    HWAVEOUT out;
+    bool open;
+    WAVEHDR headers[kBuffers];
+    bool queued[kBuffers];  // written and not yet handed back
+    BYTE* buffers;
+};
 
+// The lock guards the channels' states, the samples list and the counts; the
+// feeder does its slow work (device, decoder) without it, on channels whose
+// state says they are its own.
 CRITICAL_SECTION lock;
 bool initialised = false;
 bool outputOk = true, driverOk = true, mixerOk = true;
 int channelCount = 0;
 Channel channels[FSOUND_MAX_CHANNELS];
 FSOUND_SAMPLE* samples = nullptr;
-HANDLE doneEvent = nullptr;     // signalled by waveOut whenever a stream finishes
-HANDLE reaper = nullptr;
+HANDLE wakeEvent = nullptr;     // a sound started, a buffer came back, or the library closes
+HANDLE quietTimer = nullptr;    // the caller has been quiet long enough to open devices
+HANDLE feeder = nullptr;
 volatile LONG stopping = 0;
-
-bool KnownSample(FSOUND_SAMPLE* sample)
-{
-    for (FSOUND_SAMPLE* s = samples; s; s = s->next)
-        if (s == sample) return true;
-    return false;
-}
-
-void FreeSample(FSOUND_SAMPLE* sample)
-{
-    for (FSOUND_SAMPLE** p = &samples; *p; p = &(*p)->next) {
-        if (*p == sample) {
-            *p = sample->next;
-            break;
-        }
-    }
-    free(sample->pcm);
-    free(sample);
-}
-
-// Stops (if still playing) and releases one channel. Called with the lock held.
-void ReleaseChannel(Channel& c, bool stop)
-{
-    if (stop) waveOutReset(c.out);
-    waveOutUnprepareHeader(c.out, &c.header, sizeof c.header);
-    waveOutClose(c.out);
-    free(c.data);
-    FSOUND_SAMPLE* sample = c.sample;
-    c = Channel();
-    if (sample && --sample->playing == 0 && sample->played) FreeSample(sample);
-}
-
-void ReapFinished()
-{
-    for (int i = 0; i < channelCount; ++i)
-        if (channels[i].busy && (channels[i].header.dwFlags & WHDR_DONE))
-            ReleaseChannel(channels[i], false);
-}
-
-DWORD WINAPI ReaperThread(void* module)
-{
-    while (!stopping) {
-        WaitForSingleObject(doneEvent, 500);
-        EnterCriticalSection(&lock);
-        ReapFinished();
-        LeaveCriticalSection(&lock);
-    }
-    FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
-}
+volatile LONG lastCallTick = 0;  // GetTickCount of the caller's last load or start
 
 // --- MP3 frame headers -------------------------------------------------------
 
@@ -133,12 +135,7 @@ bool ParseFrame(const BYTE* h, FrameInfo& f)
 // sync pattern in other data does not count as MP3.
 bool FindFirstFrame(const BYTE* data, size_t size, size_t& start, FrameInfo& first)
 {
-    size_t pos = 0;
-    if (size >= 10 && memcmp(data, "ID3", 3) == 0) {
-        size_t tag = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F);
-        pos = 10 + tag + ((data[5] & 0x10) ? 10 : 0);
-    }
-    for (; pos + 4 <= size; ++pos) {
+    for (size_t pos = 0; pos + 4 <= size; ++pos) {
         FrameInfo f, g;
         if (!ParseFrame(data + pos, f)) continue;
         size_t next = pos + f.length;
@@ -151,172 +148,328 @@ bool FindFirstFrame(const BYTE* data, size_t size, size_t& start, FrameInfo& fir
     return false;
 }
 
+// The bytes of an ID3v2 tag that begins the data, 0 when there is none.
+LONGLONG TagBytes(const BYTE* data, size_t size)
+{
+    if (size < 10 || memcmp(data, "ID3", 3) != 0) return 0;
+    LONGLONG tag = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F);
+    return 10 + tag + ((data[5] & 0x10) ? 10 : 0);
+}
+
 // --- Decoding ----------------------------------------------------------------
 
-bool Append(BYTE*& pcm, DWORD& bytes, DWORD& capacity, const BYTE* add, DWORD count)
+void CloseDecoder(Decoder* d)
 {
-    if (count > kMaxPcmBytes - bytes) return false;
-    if (bytes + count > capacity) {
-        DWORD grown = capacity ? capacity : 65536;
-        while (grown < bytes + count) grown = grown > kMaxPcmBytes / 2 ? kMaxPcmBytes : grown * 2;
-        BYTE* p = static_cast<BYTE*>(realloc(pcm, grown));
-        if (!p) return false;
-        pcm = p;
-        capacity = grown;
+    if (!d) return;
+    if (d->prepared) {
+        d->header.cbSrcLength = kChunk;
+        d->header.cbDstLength = d->dstSize;
+        acmStreamUnprepareHeader(d->stream, &d->header, 0);
     }
-    memcpy(pcm + bytes, add, count);
-    bytes += count;
-    return true;
+    if (d->stream) acmStreamClose(d->stream, 0);
+    if (d->file != INVALID_HANDLE_VALUE) CloseHandle(d->file);
+    free(d->src);
+    free(d->dst);
+    free(d);
 }
 
-// Decodes the MP3 stream in data[0, size) to 16-bit PCM. Null when the file
-// holds no MP3 frames, was cut inside a frame, or the decoder fails on it.
-FSOUND_SAMPLE* Decode(const BYTE* data, size_t size)
+bool ReadAt(HANDLE file, LONGLONG at, BYTE* buffer, DWORD count, DWORD& read)
 {
-    size_t start;
-    FrameInfo f;
-    if (!FindFirstFrame(data, size, start, f)) return nullptr;
-    // A last frame that runs past the end of the file: the file was cut.
-    size_t end = start;
-    for (FrameInfo g; end + 4 <= size && ParseFrame(data + end, g) && g.version == f.version &&
-                      g.sampleRate == f.sampleRate;)
-        end += g.length;
-    if (end > size) return nullptr;
+    LARGE_INTEGER pos;
+    pos.QuadPart = at;
+    read = 0;
+    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && ReadFile(file, buffer, count, &read, nullptr);
+}
 
-    MPEGLAYER3WAVEFORMAT mp3 = {};
-    mp3.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
-    mp3.wfx.nChannels = static_cast<WORD>(f.channels);
-    mp3.wfx.nSamplesPerSec = f.sampleRate;
-    mp3.wfx.nAvgBytesPerSec = f.bitrate * 1000 / 8;
-    mp3.wfx.nBlockAlign = 1;
-    mp3.wfx.wBitsPerSample = 0;
-    mp3.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
-    mp3.wID = MPEGLAYER3_ID_MPEG;
-    mp3.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
-    mp3.nBlockSize = static_cast<WORD>(f.length - ((data[start + 2] >> 1) & 1));
-    mp3.nFramesPerBlock = 1;
-    mp3.nCodecDelay = 0;
+// One call of the codec: the source topped up from the file, the PCM it gives
+// left in dst. False once the stream has ended or the codec gave up on it.
+bool ConvertStep(Decoder& d)
+{
+    DWORD take = kChunk - d.pending;
+    if (take > d.left) take = static_cast<DWORD>(d.left);
+    DWORD read = 0;
+    if (take && !ReadFile(d.file, d.src + d.pending, take, &read, nullptr)) read = 0;
+    if (read < take) d.left = read;     // the file got shorter: its end is here
+    d.left -= read;
+    DWORD have = d.pending + read;
+    bool last = d.left == 0;
+    d.header.cbSrcLength = have;
+    d.header.cbSrcLengthUsed = 0;
+    d.header.cbDstLengthUsed = 0;
+    DWORD flags = last ? ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN;
+    if (!d.started) flags |= ACM_STREAMCONVERTF_START;
+    d.started = true;
+    if (acmStreamConvert(d.stream, &d.header, flags)) return false;
+    DWORD used = d.header.cbSrcLengthUsed > have ? have : d.header.cbSrcLengthUsed;
+    d.pending = have - used;
+    if (d.pending) memmove(d.src, d.src + used, d.pending);
+    d.dstUsed = d.header.cbDstLengthUsed;
+    d.dstTaken = 0;
+    if (used == 0 && read == 0 && d.dstUsed == 0) return ++d.idle < 2;
+    d.idle = 0;
+    return !(last && d.pending == 0 && d.dstUsed == 0);
+}
 
-    WAVEFORMATEX pcmFormat = {};
-    pcmFormat.wFormatTag = WAVE_FORMAT_PCM;
-    pcmFormat.nChannels = mp3.wfx.nChannels;
-    pcmFormat.nSamplesPerSec = f.sampleRate;
-    pcmFormat.wBitsPerSample = 16;
-    pcmFormat.nBlockAlign = static_cast<WORD>(2 * f.channels);
-    pcmFormat.nAvgBytesPerSec = pcmFormat.nBlockAlign * f.sampleRate;
-
-    HACMSTREAM stream;
-    if (acmStreamOpen(&stream, nullptr, &mp3.wfx, &pcmFormat, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME))
-        return nullptr;
-
-    const DWORD kChunk = 16384;
-    DWORD dstSize = 0;
-    if (acmStreamSize(stream, kChunk, &dstSize, ACM_STREAMSIZEF_SOURCE) || dstSize == 0)
-        dstSize = 1152 * 4 * 32;
-    dstSize = dstSize * 2 + 1152 * 4 * 8;   // room for what the decoder holds back
-    BYTE* src = static_cast<BYTE*>(malloc(kChunk));
-    BYTE* dst = static_cast<BYTE*>(malloc(dstSize));
-    BYTE* pcm = nullptr;
-    DWORD pcmBytes = 0, capacity = 0;
-    bool ok = src && dst;
-
-    ACMSTREAMHEADER header = {};
-    header.cbStruct = sizeof header;
-    header.pbSrc = src;
-    header.cbSrcLength = kChunk;
-    header.pbDst = dst;
-    header.cbDstLength = dstSize;
-    bool prepared = ok && acmStreamPrepareHeader(stream, &header, 0) == 0;
-    ok = prepared;
-
-    size_t pos = start;
-    DWORD pending = 0;      // source bytes left over from the last call
-    bool firstCall = true;
-    int idle = 0;           // calls in a row that neither took nor gave anything
-    while (ok) {
-        DWORD take = static_cast<DWORD>(size - pos < kChunk - pending ? size - pos : kChunk - pending);
-        memcpy(src + pending, data + pos, take);
-        pos += take;
-        DWORD have = pending + take;
-        bool last = pos == size;
-        header.cbSrcLength = have;
-        header.cbSrcLengthUsed = 0;
-        header.cbDstLengthUsed = 0;
-        DWORD flags = last ? ACM_STREAMCONVERTF_END : ACM_STREAMCONVERTF_BLOCKALIGN;
-        if (firstCall) flags |= ACM_STREAMCONVERTF_START;
-        firstCall = false;
-        if (acmStreamConvert(stream, &header, flags)) {
-            ok = false;     // damaged frames the decoder gave up on
+// Up to size bytes of PCM, whole sample frames, at the volume (0..255); fewer
+// only at the end of the sound.
+DWORD DecodeInto(Decoder& d, const WAVEFORMATEX& format, int volume, BYTE* out, DWORD size)
+{
+    size -= size % format.nBlockAlign;
+    DWORD filled = 0;
+    while (filled < size) {
+        if (d.dstTaken < d.dstUsed) {
+            DWORD n = d.dstUsed - d.dstTaken;
+            if (n > size - filled) n = size - filled;
+            const short* in = reinterpret_cast<const short*>(d.dst + d.dstTaken);
+            short* to = reinterpret_cast<short*>(out + filled);
+            for (DWORD i = 0; i < n / 2; ++i) to[i] = static_cast<short>(in[i] * volume / 255);
+            d.dstTaken += n;
+            filled += n;
+        } else if (d.ended || !ConvertStep(d)) {
+            d.ended = true;
             break;
         }
-        DWORD used = header.cbSrcLengthUsed > have ? have : header.cbSrcLengthUsed;
-        if (header.cbDstLengthUsed && !Append(pcm, pcmBytes, capacity, dst, header.cbDstLengthUsed))
-            ok = false;
-        pending = have - used;
-        if (pending) memmove(src, src + used, pending);
-        if (used == 0 && take == 0 && header.cbDstLengthUsed == 0) {
-            if (++idle >= 2) break;
-        } else {
-            idle = 0;
-        }
-        if (last && pending == 0 && header.cbDstLengthUsed == 0) break;
     }
-
-    if (prepared) {
-        header.cbSrcLength = kChunk;
-        header.cbDstLength = dstSize;
-        acmStreamUnprepareHeader(stream, &header, 0);
-    }
-    acmStreamClose(stream, 0);
-    free(src);
-    free(dst);
-
-    pcmBytes -= pcmBytes % pcmFormat.nBlockAlign;
-    if (!ok || pcmBytes == 0) {
-        free(pcm);
-        return nullptr;
-    }
-    FSOUND_SAMPLE* sample = static_cast<FSOUND_SAMPLE*>(calloc(1, sizeof(FSOUND_SAMPLE)));
-    if (!sample) {
-        free(pcm);
-        return nullptr;
-    }
-    sample->format = pcmFormat;
-    sample->pcm = pcm;
-    sample->pcmBytes = pcmBytes;
-    sample->frequency = FSOUND_DEFAULT_FREQUENCY;
-    sample->volume = 255;
-    sample->pan = FSOUND_PAN_CENTRE;
-    sample->priority = 128;
-    return sample;
+    return filled - filled % format.nBlockAlign;
 }
 
-// Reads bytes [offset, offset + length) of the file (length 0: to its end).
-BYTE* ReadFileBytes(const char* name, int offset, int length, size_t& size)
+// Opens the file, finds its first frames and decodes the first of them. Null
+// when the file is missing, holds no MP3 frames there, or the codec refuses it.
+Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcmFormat)
 {
-    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    BYTE* data = nullptr;
+    Decoder* d = static_cast<Decoder*>(calloc(1, sizeof(Decoder)));
+    if (!d) return nullptr;
+    d->file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     LARGE_INTEGER fileSize;
-    if (GetFileSizeEx(file, &fileSize) && fileSize.QuadPart > offset) {
-        LONGLONG count = fileSize.QuadPart - offset;
-        if (length > 0 && length < count) count = length;
+    BYTE* scan = static_cast<BYTE*>(malloc(kScanBytes));
+    bool ok = scan && d->file != INVALID_HANDLE_VALUE && GetFileSizeEx(d->file, &fileSize) &&
+              fileSize.QuadPart > offset;
+    LONGLONG end = 0, first = 0;
+    FrameInfo f = {};
+    int padding = 0;
+    if (ok) {
+        end = length > 0 && offset + LONGLONG(length) < fileSize.QuadPart ? offset + LONGLONG(length) : fileSize.QuadPart;
+        DWORD read = 0;
+        ok = ReadAt(d->file, offset, scan, 10, read);
+        LONGLONG from = offset + TagBytes(scan, read);
+        DWORD want = end - from < kScanBytes ? static_cast<DWORD>(end - from) : kScanBytes;
+        size_t start = 0;
+        ok = ok && from < end && ReadAt(d->file, from, scan, want, read) && FindFirstFrame(scan, read, start, f);
+        first = from + start;
+        if (ok) padding = (scan[start + 2] >> 1) & 1;
+    }
+    if (ok) {
+        MPEGLAYER3WAVEFORMAT mp3 = {};
+        mp3.wfx.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+        mp3.wfx.nChannels = static_cast<WORD>(f.channels);
+        mp3.wfx.nSamplesPerSec = f.sampleRate;
+        mp3.wfx.nAvgBytesPerSec = f.bitrate * 1000 / 8;
+        mp3.wfx.nBlockAlign = 1;
+        mp3.wfx.wBitsPerSample = 0;
+        mp3.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
+        mp3.wID = MPEGLAYER3_ID_MPEG;
+        mp3.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+        mp3.nBlockSize = static_cast<WORD>(f.length - padding);
+        mp3.nFramesPerBlock = 1;
+        mp3.nCodecDelay = 0;
+
+        pcmFormat = WAVEFORMATEX();
+        pcmFormat.wFormatTag = WAVE_FORMAT_PCM;
+        pcmFormat.nChannels = mp3.wfx.nChannels;
+        pcmFormat.nSamplesPerSec = f.sampleRate;
+        pcmFormat.wBitsPerSample = 16;
+        pcmFormat.nBlockAlign = static_cast<WORD>(2 * f.channels);
+        pcmFormat.nAvgBytesPerSec = pcmFormat.nBlockAlign * f.sampleRate;
+        ok = acmStreamOpen(&d->stream, nullptr, &mp3.wfx, &pcmFormat, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) == 0;
+    }
+    free(scan);
+    if (ok) {
+        DWORD dstSize = 0;
+        if (acmStreamSize(d->stream, kChunk, &dstSize, ACM_STREAMSIZEF_SOURCE) || dstSize == 0)
+            dstSize = 1152 * 4 * 8;
+        d->dstSize = dstSize * 2 + 1152 * 4 * 8;   // room for what the codec holds back
+        d->src = static_cast<BYTE*>(malloc(kChunk));
+        d->dst = static_cast<BYTE*>(malloc(d->dstSize));
+        d->header.cbStruct = sizeof d->header;
+        d->header.pbSrc = d->src;
+        d->header.cbSrcLength = kChunk;
+        d->header.pbDst = d->dst;
+        d->header.cbDstLength = d->dstSize;
+        d->prepared = d->src && d->dst && acmStreamPrepareHeader(d->stream, &d->header, 0) == 0;
+        d->left = end - first;
         LARGE_INTEGER at;
-        at.QuadPart = offset;
-        if (count <= kMaxFileBytes && SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
-            data = static_cast<BYTE*>(malloc(static_cast<size_t>(count)));
-            DWORD read = 0;
-            if (data && ReadFile(file, data, static_cast<DWORD>(count), &read, nullptr) && read == count) {
-                size = read;
-            } else {
-                free(data);
-                data = nullptr;
-            }
+        at.QuadPart = first;
+        ok = d->prepared && SetFilePointerEx(d->file, at, nullptr, FILE_BEGIN);
+    }
+    // The first frame must decode to sound.
+    while (ok && d->dstUsed == 0) ok = ConvertStep(*d);
+    ok = ok && d->dstUsed >= pcmFormat.nBlockAlign;
+    if (!ok) {
+        CloseDecoder(d);
+        return nullptr;
+    }
+    return d;
+}
+
+// --- Samples and channels (with the lock held) -------------------------------
+
+bool KnownSample(FSOUND_SAMPLE* sample)
+{
+    for (FSOUND_SAMPLE* s = samples; s; s = s->next)
+        if (s == sample) return true;
+    return false;
+}
+
+void FreeSample(FSOUND_SAMPLE* sample)
+{
+    for (FSOUND_SAMPLE** p = &samples; *p; p = &(*p)->next) {
+        if (*p == sample) {
+            *p = sample->next;
+            break;
         }
     }
-    CloseHandle(file);
-    return data;
+    CloseDecoder(sample->decoder);
+    free(sample->name);
+    free(sample);
+}
+
+// The channel is free again; its sample goes once no channel uses it.
+void ReleaseChannel(Channel& c)
+{
+    FSOUND_SAMPLE* sample = c.sample;
+    c = Channel();
+    if (sample && --sample->playing == 0 && sample->played) FreeSample(sample);
+}
+
+// --- The feeder (without the lock, on its own channels) ----------------------
+
+void CloseStream(Channel& c, bool stop)
+{
+    if (c.open) {
+        if (stop) waveOutReset(c.out);
+        for (WAVEHDR& h : c.headers)
+            if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(c.out, &h, sizeof h);
+        waveOutClose(c.out);
+    }
+    CloseDecoder(c.decoder);
+    free(c.buffers);
+    c.decoder = nullptr;
+    c.buffers = nullptr;
+    c.open = false;
+}
+
+// Writes every buffer that is not with waveOut with the next part of the
+// sound. False once the sound has ended and every buffer is back.
+bool Refill(Channel& c)
+{
+    bool inFlight = false;
+    for (int i = 0; i < kBuffers; ++i) {
+        WAVEHDR& h = c.headers[i];
+        if (c.queued[i] && !(h.dwFlags & WHDR_DONE)) {
+            inFlight = true;
+            continue;
+        }
+        c.queued[i] = false;
+        DWORD bytes = c.decoder ? DecodeInto(*c.decoder, c.format, c.volume, c.buffers + i * h.dwUser, h.dwUser) : 0;
+        if (bytes == 0) continue;
+        h.dwBufferLength = bytes;
+        h.dwFlags &= ~WHDR_DONE;
+        if (waveOutWrite(c.out, &h, sizeof h) != MMSYSERR_NOERROR) return inFlight;
+        c.queued[i] = true;
+        inFlight = true;
+    }
+    return inFlight;
+}
+
+// Opens the stream of a channel the caller started: its sample's decoder (or
+// a new one for a second play of the sample), the device, the first buffers.
+bool StartStream(Channel& c, FSOUND_SAMPLE* sample)
+{
+    if (!c.decoder) {
+        WAVEFORMATEX format;
+        c.decoder = OpenDecoder(sample->name, sample->offset, sample->length, format);
+        if (!c.decoder) return false;
+    }
+    DWORD bufferBytes = c.format.nAvgBytesPerSec / kBufferDivisor;
+    bufferBytes -= bufferBytes % c.format.nBlockAlign;
+    c.buffers = static_cast<BYTE*>(malloc(size_t(bufferBytes) * kBuffers));
+    if (!c.buffers || bufferBytes == 0) return false;
+    if (waveOutOpen(&c.out, WAVE_MAPPER, &c.format, reinterpret_cast<DWORD_PTR>(wakeEvent), 0, CALLBACK_EVENT) !=
+        MMSYSERR_NOERROR)
+        return false;
+    c.open = true;
+    for (int i = 0; i < kBuffers; ++i) {
+        WAVEHDR& h = c.headers[i];
+        h = WAVEHDR();
+        h.lpData = reinterpret_cast<LPSTR>(c.buffers + size_t(i) * bufferBytes);
+        h.dwBufferLength = bufferBytes;
+        h.dwUser = bufferBytes;
+        if (waveOutPrepareHeader(c.out, &h, sizeof h) != MMSYSERR_NOERROR) return false;
+    }
+    return Refill(c);
+}
+
+// Milliseconds until the caller has been quiet for kQuietMs, 0 when it has.
+DWORD UntilQuiet()
+{
+    DWORD since = GetTickCount() - static_cast<DWORD>(lastCallTick);
+    return since < kQuietMs ? kQuietMs - since : 0;
+}
+
+// Serves every channel once: starts new ones (once the caller is quiet),
+// refills playing ones, closes and releases those that have ended or could
+// not start. Gives the milliseconds after which it wants to be called again
+// though nothing wakes it, 0 for not.
+DWORD ServeChannels()
+{
+    DWORD wait = 0;
+    bool quiet = UntilQuiet() == 0;
+    for (int i = 0; i < FSOUND_MAX_CHANNELS && !stopping; ++i) {
+        Channel& c = channels[i];
+        EnterCriticalSection(&lock);
+        ChannelState state = c.state;
+        FSOUND_SAMPLE* sample = c.sample;
+        if (state == kQueued && !quiet) {
+            state = kFree;
+            wait = UntilQuiet() + 1;
+        }
+        if (state == kQueued) c.state = kPlaying;
+        LeaveCriticalSection(&lock);
+        if (state == kFree) continue;
+        bool going = state == kQueued ? StartStream(c, sample) : Refill(c);
+        if (going) continue;
+        CloseStream(c, true);
+        EnterCriticalSection(&lock);
+        ReleaseChannel(c);
+        LeaveCriticalSection(&lock);
+    }
+    return wait;
+}
+
+// The feeder is woken by events alone: waveOut signals every buffer it hands
+// back. (The delay for a quiet caller is a waitable timer rather than a wait's
+// timeout, which Wine under a faked clock never ends.)
+DWORD WINAPI FeederThread(void* module)
+{
+    HANDLE wakers[2] = {wakeEvent, quietTimer};
+    while (!stopping) {
+        WaitForMultipleObjects(2, wakers, FALSE, INFINITE);
+        DWORD wait = stopping ? 0 : ServeChannels();
+        if (wait) {
+            LARGE_INTEGER due;
+            due.QuadPart = -10000LL * wait;
+            SetWaitableTimer(quietTimer, &due, 0, nullptr, nullptr, FALSE);
+        }
+    }
+    for (Channel& c : channels) {
+        if (c.state == kFree) continue;
+        CloseStream(c, true);
+        EnterCriticalSection(&lock);
+        ReleaseChannel(c);
+        LeaveCriticalSection(&lock);
+    }
+    FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
 }
 
 } // namespace
@@ -357,21 +510,23 @@ BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags)
     EnterCriticalSection(&lock);
     BOOL result = FALSE;
     if (!initialised && outputOk && driverOk && mixerOk) {
-        // The reaper holds its own reference to this module, so it can end
+        // The feeder holds its own reference to this module, so it can end
         // even while the library is being unloaded.
         HMODULE self = nullptr;
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&FSOUND_Init), &self);
-        doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        wakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        quietTimer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
         stopping = 0;
-        reaper = doneEvent && self ? CreateThread(nullptr, 0, ReaperThread, self, 0, nullptr) : nullptr;
-        if (reaper) {
+        feeder = wakeEvent && quietTimer && self ? CreateThread(nullptr, 0, FeederThread, self, 0, nullptr) : nullptr;
+        if (feeder) {
             channelCount = maxChannels;
             initialised = true;
             result = TRUE;
         } else {
             if (self) FreeLibrary(self);
-            if (doneEvent) CloseHandle(doneEvent);
-            doneEvent = nullptr;
+            if (wakeEvent) CloseHandle(wakeEvent);
+            if (quietTimer) CloseHandle(quietTimer);
+            wakeEvent = quietTimer = nullptr;
         }
     }
     LeaveCriticalSection(&lock);
@@ -380,32 +535,37 @@ BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags)
 
 FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned int mode, int offset, int length)
 {
-    if (index != FSOUND_FREE || !name || !*name || (mode & ~FSOUND_DECODE_TO_MEMORY) || offset < 0 || length < 0)
+    if (index != FSOUND_FREE || !name || !*name || (mode & ~FSOUND_LOAD_MP3) || offset < 0 || length < 0)
         return nullptr;
     EnterCriticalSection(&lock);
     bool ready = initialised;
     LeaveCriticalSection(&lock);
     if (!ready) return nullptr;
+    InterlockedExchange(&lastCallTick, static_cast<LONG>(GetTickCount()));
 
-    // Decoding runs outside the lock: finished sounds go on being released.
-    size_t size = 0;
-    BYTE* data = ReadFileBytes(name, offset, length, size);
-    if (!data) return nullptr;
-    FSOUND_SAMPLE* sample = Decode(data, size);
-    free(data);
+    FSOUND_SAMPLE* sample = static_cast<FSOUND_SAMPLE*>(calloc(1, sizeof(FSOUND_SAMPLE)));
     if (!sample) return nullptr;
+    sample->name = _strdup(name);
+    sample->offset = offset;
+    sample->length = length;
+    sample->decoder = sample->name ? OpenDecoder(name, offset, length, sample->format) : nullptr;
+    sample->frequency = FSOUND_DEFAULT_FREQUENCY;
+    sample->volume = 255;
+    sample->pan = FSOUND_PAN_CENTRE;
+    sample->priority = 128;
 
     EnterCriticalSection(&lock);
-    if (initialised) {
+    bool keep = initialised && sample->decoder;
+    if (keep) {
         sample->next = samples;
         samples = sample;
-    } else {
-        free(sample->pcm);
-        free(sample);
-        sample = nullptr;
     }
     LeaveCriticalSection(&lock);
-    return sample;
+    if (keep) return sample;
+    CloseDecoder(sample->decoder);
+    free(sample->name);
+    free(sample);
+    return nullptr;
 }
 
 BOOL WINAPI FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan, int priority)
@@ -427,82 +587,67 @@ BOOL WINAPI FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int 
 
 int WINAPI FSOUND_PlaySoundEx(int channel, FSOUND_SAMPLE* sample, FSOUND_DSPUNIT* dsp, BOOL paused)
 {
-    if (dsp || paused) return -1;
     EnterCriticalSection(&lock);
-    int result = -1;
+    int chosen = -1;
     if (initialised && KnownSample(sample)) {
-        ReapFinished();
-        int chosen = -1;
-        if (channel == FSOUND_FREE) {
+        if (dsp || paused) {
+            // not supported
+        } else if (channel == FSOUND_FREE) {
             for (int i = 0; i < channelCount && chosen < 0; ++i)
-                if (!channels[i].busy) chosen = i;
-        } else if (channel >= 0 && channel < channelCount && !channels[channel].busy) {
+                if (channels[i].state == kFree) chosen = i;
+        } else if (channel >= 0 && channel < channelCount && channels[channel].state == kFree) {
             chosen = channel;
         }
-        BYTE* data = chosen >= 0 ? static_cast<BYTE*>(malloc(sample->pcmBytes)) : nullptr;
-        if (data) {
-            // The volume is applied to this channel's own copy of the sound.
-            const short* in = reinterpret_cast<const short*>(sample->pcm);
-            short* out = reinterpret_cast<short*>(data);
-            for (DWORD i = 0, n = sample->pcmBytes / 2; i < n; ++i)
-                out[i] = static_cast<short>(in[i] * sample->volume / 255);
-            WAVEFORMATEX format = sample->format;
-            if (sample->frequency != FSOUND_DEFAULT_FREQUENCY) {
-                format.nSamplesPerSec = sample->frequency;
-                format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
-            }
+        if (chosen >= 0) {
+            // The feeder opens the device and decodes; the sound's format and
+            // volume are fixed now.
             Channel& c = channels[chosen];
-            c.header = WAVEHDR();
-            c.header.lpData = reinterpret_cast<LPSTR>(data);
-            c.header.dwBufferLength = sample->pcmBytes;
-            if (waveOutOpen(&c.out, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(doneEvent), 0,
-                            CALLBACK_EVENT) == MMSYSERR_NOERROR) {
-                if (waveOutPrepareHeader(c.out, &c.header, sizeof c.header) == MMSYSERR_NOERROR) {
-                    if (waveOutWrite(c.out, &c.header, sizeof c.header) == MMSYSERR_NOERROR) {
-                        c.busy = true;
-                        c.data = data;
-                        c.sample = sample;
-                        ++sample->playing;
-                        sample->played = true;
-                        result = chosen;
-                    } else {
-                        waveOutUnprepareHeader(c.out, &c.header, sizeof c.header);
-                    }
-                }
-                if (result < 0) waveOutClose(c.out);
+            c = Channel();
+            c.state = kQueued;
+            c.sample = sample;
+            c.decoder = sample->decoder;
+            sample->decoder = nullptr;
+            c.format = sample->format;
+            if (sample->frequency != FSOUND_DEFAULT_FREQUENCY) {
+                c.format.nSamplesPerSec = sample->frequency;
+                c.format.nAvgBytesPerSec = c.format.nBlockAlign * c.format.nSamplesPerSec;
             }
-            if (result < 0) {
-                free(data);
-                c = Channel();
-            }
+            c.volume = sample->volume;
+            ++sample->playing;
+            sample->played = true;
+            InterlockedExchange(&lastCallTick, static_cast<LONG>(GetTickCount()));
+            SetEvent(wakeEvent);
+        } else if (sample->playing == 0) {
+            // Nobody could release a sample that never starts.
+            FreeSample(sample);
         }
     }
     LeaveCriticalSection(&lock);
-    return result;
+    return chosen;
 }
 
 void WINAPI FSOUND_Close(void)
 {
     EnterCriticalSection(&lock);
-    HANDLE thread = reaper;
+    HANDLE thread = feeder;
     bool wasInitialised = initialised;
     initialised = false;
-    reaper = nullptr;
+    feeder = nullptr;
     LeaveCriticalSection(&lock);
     if (!wasInitialised) return;
 
+    // The feeder stops and closes its streams, and releases their samples.
     stopping = 1;
-    SetEvent(doneEvent);
+    SetEvent(wakeEvent);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
 
     EnterCriticalSection(&lock);
-    for (int i = 0; i < channelCount; ++i)
-        if (channels[i].busy) ReleaseChannel(channels[i], true);
     while (samples) FreeSample(samples);
     channelCount = 0;
-    CloseHandle(doneEvent);
-    doneEvent = nullptr;
+    CloseHandle(wakeEvent);
+    CloseHandle(quietTimer);
+    wakeEvent = quietTimer = nullptr;
     outputOk = driverOk = mixerOk = true;
     LeaveCriticalSection(&lock);
 }

@@ -1,8 +1,10 @@
 // fmod.dll: the small audio library Pellio plays its alert sounds with.
-// It decodes an MP3 file to PCM in memory (the system's Audio Compression
-// Manager) and plays it through waveOut, one waveOut stream per channel, so
-// several sounds play at once. Nothing blocks: a started sound plays to its
-// end on its own, and the library releases it when it has finished.
+// It decodes an MP3 file to PCM (the system's Audio Compression Manager)
+// while it plays it through waveOut, one waveOut stream per channel, so
+// several sounds play at once. Nothing blocks: the device and the decoding
+// belong to a thread of the library, a started sound plays to its end on its
+// own, and the library releases it when it has finished. A playing sound
+// holds a small amount of memory whatever its length.
 #ifndef PELLIO_FMOD_H
 #define PELLIO_FMOD_H
 
@@ -19,8 +21,9 @@ extern "C" {
 #endif
 
 // Opaque handles. A sample belongs to the library: once it has been played
-// and its last channel has ended, the library frees it, so the caller keeps
-// no pointer to it after starting it.
+// and its last channel has ended, or a start of it has failed while it was
+// not playing, the library frees it, so the caller keeps no pointer to it
+// after starting it.
 typedef struct FSOUND_SAMPLE FSOUND_SAMPLE;
 typedef struct FSOUND_DSPUNIT FSOUND_DSPUNIT;
 
@@ -29,7 +32,7 @@ enum {
     FSOUND_OUTPUT_WAVEOUT = 2,      // the only output: waveOut
     FSOUND_DRIVER_DEFAULT = 0,      // the system's default playback device
     FSOUND_MIXER_DEFAULT = 0,       // the only mixer
-    FSOUND_DECODE_TO_MEMORY = 0x80000, // whole file decoded into memory (the only mode)
+    FSOUND_LOAD_MP3 = 0x80000,      // an MP3 file, decoded as it plays (the only mode)
     FSOUND_DEFAULT_FREQUENCY = -1,  // play at the file's own sample rate
     FSOUND_PAN_CENTRE = 128,
     FSOUND_MAX_CHANNELS = 32
@@ -46,10 +49,13 @@ FMOD_API BOOL WINAPI FSOUND_SetMixer(int mixer);
 // 192000); flags must be 0.
 FMOD_API BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags);
 
-// Loads and decodes an MP3 file (windows-1251 path). index: FSOUND_FREE;
-// mode: FSOUND_DECODE_TO_MEMORY (or 0); offset and length: a byte range of
-// the file, 0 and 0 for all of it. Null when the library is not initialised
-// or the file is missing, empty, not MP3 or holds no decodable frame.
+// Opens an MP3 file (windows-1251 path) for playing: finds its first frames
+// and decodes the first of them; the rest is decoded while it plays. index:
+// FSOUND_FREE; mode: FSOUND_LOAD_MP3 (or 0); offset and length: a byte range
+// of the file, 0 and 0 for all of it. Null when the library is not
+// initialised or the file is missing, empty, not MP3 (no two frames in a row
+// within its first 64 KB after a tag) or its first frame does not decode. A
+// file cut short or damaged further on plays up to there.
 FMOD_API FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned int mode,
                                                   int offset, int length);
 
@@ -60,15 +66,18 @@ FMOD_API FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, u
 FMOD_API BOOL WINAPI FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume,
                                                int pan, int priority);
 
-// Starts the sample on a channel (FSOUND_FREE: any free one) and returns at
-// once with the channel number, or -1 when it cannot play (unknown sample, no
-// free channel, no playback device). dsp must be null; a paused start is not
-// supported (-1).
+// Starts the sample on a channel (FSOUND_FREE: any free one) at its volume
+// of now and returns at once with the channel number, or -1 when it cannot
+// play (unknown sample, no free channel; dsp must be null, a paused start is
+// not supported). The library's thread opens the device: when there is none,
+// the channel ends there. A sample that could not start, and plays on no
+// other channel, is freed.
 FMOD_API int WINAPI FSOUND_PlaySoundEx(int channel, FSOUND_SAMPLE* sample, FSOUND_DSPUNIT* dsp,
                                        BOOL paused);
 
-// Stops every sound, frees every sample and ends the library; harmless when
-// it was never initialised. FSOUND_Init may be called again afterwards.
+// Stops every sound, ends the library's thread, frees every sample and ends
+// the library; harmless when it was never initialised. FSOUND_Init may be
+// called again afterwards.
 FMOD_API void WINAPI FSOUND_Close(void);
 
 #ifdef __cplusplus

@@ -5,7 +5,9 @@ PELLIO_WINESERVER=${PELLIO_WINESERVER:-$(dirname "$PELLIO_WINE64")/wineserver}
 export PELLIO_WINE64 PELLIO_WINESERVER
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# PELLIO_DLLOVERRIDES adds overrides of a run's own (a test without sound
+# drivers, say).
+export WINEDLLOVERRIDES="mscoree,mshtml=${PELLIO_DLLOVERRIDES:+;$PELLIO_DLLOVERRIDES}"
 export LANG=ru_RU.UTF-8
 export LC_ALL=ru_RU.UTF-8
 unset TZ

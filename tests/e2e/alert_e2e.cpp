@@ -533,3 +533,29 @@ TEST(AlertSound, VolumeScalesTheChimeAndOffOrMissingIsSilent)
     EXPECT_GT(peaks[5], peaks[0]) << peaks[5] << " vs " << peaks[0];
     EXPECT_EQ(peaks[6], peaks[5]);
 }
+
+// A reminder whose sound is an hour-long song (57 MB of MP3): at nine its
+// alert opens while the main window goes on answering, and the song is
+// heard; the program exits while it plays.
+TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
+{
+    SoundRun run("alert_sound_long");
+    run.app.WriteFile("pellix.ini", AlertIni("PlaySound=1\r\nVolume=200\r\n"));
+    run.app.WriteFile("pellix.xml",
+                      RemFile({ Rem(1, "09:00", "Ежедневно", "2024-03-01", "song").Sound(ToWindowsPath(ALERT_LONG_SOUND)) }));
+    ASSERT_TRUE(run.app.Start("2024-03-04 08:59:54", run.app.Path("home")));
+    HWND main = run.app.Main();
+    MaxWatch watch([main] { return SendWaitMs(main); }, 5);
+    HWND alert = WaitForAlert(run.app.Pid(), "song", 60000);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
+    // The window is watched a moment longer, while the song plays on.
+    Sleep(1000);
+    double longest = watch.Stop();
+    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
+    // Decoding the song before playing it took the window's thread for seconds.
+    EXPECT_LT(longest, 1000);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
+    EXPECT_TRUE(ExitProgram(run.app));
+}

@@ -5,6 +5,7 @@
 #define PELLIO_E2E_HARNESS_H
 
 #include "harness/wait.h"             // Eventually and the checks that wait
+#include "harness/max_watch.h"        // the largest value of a measure over time
 #include "harness/unix.h"             // Unix programs, the build's folders, files
 #include "harness/send.h"             // messages to another process, with deadlines
 #include "harness/controls.h"         // windows and controls of another process

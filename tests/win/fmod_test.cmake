@@ -15,7 +15,7 @@ file(WRITE ${FMOD_TEST_HOME}/.asoundrc
 
 # Test sounds: sine tones of known pitch, length and peak (0.8 of full scale).
 set(FMOD_TEST_SOUNDS)
-foreach(tone "440 0.5" "660 1" "990 1" "550 3")
+foreach(tone "440 0.5" "660 1" "990 1" "550 3" "880 20")
   separate_arguments(tone)
   list(GET tone 0 freq)
   list(GET tone 1 seconds)
@@ -29,6 +29,12 @@ foreach(tone "440 0.5" "660 1" "990 1" "550 3")
     VERBATIM)
   list(APPEND FMOD_TEST_SOUNDS ${mp3})
 endforeach()
+# Songs' length: ten minutes each, two pitches, stereo at 128 kbit/s.
+include(${CMAKE_SOURCE_DIR}/cmake/long-sounds.cmake)
+foreach(freq 660 990)
+  pellio_long_mp3(OUTPUT ${FMOD_TEST_DIR}/long${freq}.mp3 FREQUENCY ${freq} SECONDS 600)
+  list(APPEND FMOD_TEST_SOUNDS ${FMOD_TEST_DIR}/long${freq}.mp3)
+endforeach()
 add_custom_target(fmod_test_sounds DEPENDS ${FMOD_TEST_SOUNDS})
 
 target_sources(fmod_test PRIVATE ${CMAKE_SOURCE_DIR}/app/sound.cpp)
@@ -37,6 +43,11 @@ target_compile_definitions(fmod_test PRIVATE
   FMOD_TEST_DIR="${FMOD_TEST_DIR}" FMOD_TEST_CAPTURE="${FMOD_TEST_CAPTURE}" FMOD_TEST_BIN="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(fmod_test fmod_test_sounds pellio_sound)
 set_tests_properties(win.fmod_test PROPERTIES ENVIRONMENT "HOME=${FMOD_TEST_HOME}")
+# Once more on a machine without a sound device: Wine with its audio drivers
+# switched off.
+add_test(NAME win.fmod_test.no_device COMMAND fmod_test --gtest_filter=FmodNoDevice.*)
+set_tests_properties(win.fmod_test.no_device PROPERTIES TIMEOUT 120 LABELS windows
+  ENVIRONMENT "HOME=${FMOD_TEST_HOME};FMOD_TEST_NO_DEVICE=1;PELLIO_DLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=d")
 # The test program binds fmod.dll at load time, like Pellio.exe.
 add_custom_command(TARGET fmod_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fmod> $<TARGET_FILE_DIR:fmod_test>

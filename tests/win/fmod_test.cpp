@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <malloc.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -63,9 +64,11 @@ void ClearCapture()
 }
 
 // One played stream, as 16-bit samples (the format fmod.dll opens waveOut
-// with: the decoded file's own, here mono).
+// with: the decoded file's own, mono unless said), at 44100 Hz.
 struct Stream {
+    std::string name;
     std::vector<short> samples;
+    int channels = 1;
 
     int Peak() const
     {
@@ -86,6 +89,18 @@ struct Stream {
         }
         return first < samples.size() ? last - first + 1 : 0;
     }
+    double SoundingSeconds() const { return SoundingLength() / (44100.0 * channels); }
+    // The loudest sample of the sounding part's last half second.
+    int PeakOfTheEnd() const
+    {
+        int limit = Peak() / 10;
+        size_t last = samples.size();
+        while (last > 0 && abs(samples[last - 1]) <= limit) --last;
+        size_t from = last > size_t(22050 * channels) ? last - 22050 * channels : 0;
+        int peak = 0;
+        for (size_t i = from; i < last; ++i) peak = abs(samples[i]) > peak ? abs(samples[i]) : peak;
+        return peak;
+    }
     // Pitch from the zero crossings of the sounding part, at 44100 Hz.
     double Frequency() const
     {
@@ -96,11 +111,11 @@ struct Stream {
         int crossings = 0;
         for (size_t i = first + 1; i < last; ++i)
             if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
-        return last > first ? crossings / 2.0 * 44100.0 / (last - first) : 0;
+        return last > first ? crossings / 2.0 * 44100.0 * channels / (last - first) : 0;
     }
 };
 
-std::vector<Stream> CapturedStreams();
+std::vector<Stream> CapturedStreams(int channels = 1);
 
 // Waits until at least count streams have been captured that sounded for
 // at least the given time (a tenth of a second short of it, for the fade)
@@ -137,7 +152,7 @@ std::vector<Stream> ReadCapture()
 }
 
 // The streams captured so far.
-std::vector<Stream> CapturedStreams()
+std::vector<Stream> CapturedStreams(int channels)
 {
     std::vector<Stream> streams;
     for (const std::string& name : CaptureFiles()) {
@@ -145,6 +160,8 @@ std::vector<Stream> CapturedStreams()
                                   OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) continue;
         Stream stream;
+        stream.name = name;
+        stream.channels = channels;
         DWORD size = GetFileSize(file, nullptr), read = 0;
         stream.samples.resize(size / 2);
         if (size >= 2 && ReadFile(file, stream.samples.data(), size / 2 * 2, &read, nullptr) && stream.Peak() > 0)
@@ -186,7 +203,41 @@ double Seconds(LARGE_INTEGER from)
 
 FSOUND_SAMPLE* Load(const std::string& name)
 {
-    return FSOUND_Sample_Load(FSOUND_FREE, name.c_str(), FSOUND_DECODE_TO_MEMORY, 0, 0);
+    return FSOUND_Sample_Load(FSOUND_FREE, name.c_str(), FSOUND_LOAD_MP3, 0, 0);
+}
+
+// Bytes in use on the C heap, which holds every sound's data (the library
+// and this test share msvcrt). The process's committed pages would not do:
+// the stacks of Wine's sound threads come and go by megabytes.
+double HeapBytes()
+{
+    double used = 0;
+    _HEAPINFO entry = {};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += double(entry._size);
+    return used;
+}
+
+// Songs' length: ten minutes, stereo at 128 kbit/s (9.6 MB of file, 106 MB
+// of sound decoded), pitch 660 or 990 Hz.
+const char kLong660[] = "long660.mp3";
+const char kLong990[] = "long990.mp3";
+
+// Waits until count stereo streams have each sounded for at least seconds;
+// calls each() between the looks.
+template <typename F>
+bool WaitForLongSounds(size_t count, double seconds, F each)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        size_t longEnough = 0;
+        for (const Stream& s : CapturedStreams(2))
+            if (s.SoundingSeconds() >= seconds) ++longEnough;
+        if (longEnough >= count) return true;
+        if (GetTickCount() - start > 40000) return false;
+        each();
+        Sleep(100);
+    }
 }
 
 int Play(const std::string& name, int vol)
@@ -244,6 +295,8 @@ TEST_F(Fmod, PlayReturnsWithoutWaiting)
     QueryPerformanceCounter(&start);
     ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE), 0);
     double took = Seconds(start);
+    // A new volume is for later plays: this sound keeps its own to the end.
+    EXPECT_TRUE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 40, FSOUND_PAN_CENTRE, 255));
     std::vector<Stream> sofar = CapturedStreams();
     // A call that played the sound through would take its 3 s.
     EXPECT_LT(took, 2.0);
@@ -253,6 +306,7 @@ TEST_F(Fmod, PlayReturnsWithoutWaiting)
     std::vector<Stream> streams = ReadCapture();
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 3.0, 0.1);
+    EXPECT_NEAR(streams[0].PeakOfTheEnd(), 0.8 * 32767, 0.8 * 32767 * 0.08);
 }
 
 // Two sounds started together play at the same time, each on its own channel.
@@ -275,8 +329,8 @@ TEST_F(Fmod, TwoSoundsPlayTogether)
 }
 
 // Files that hold no playable MP3 give a null sample, quickly: missing,
-// empty, other data, cut inside a frame, damaged frames. Tags around the
-// frames do not stop a good file.
+// empty, other data, a first frame cut short, frames the decoder gives up on
+// from the start. Tags around the frames do not stop a good file.
 TEST_F(Fmod, UnloadableFilesGiveNoSample)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));
@@ -291,8 +345,8 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         return a;
     };
     std::vector<BYTE> header(good.begin() + frame, good.begin() + frame + 4);
-    std::vector<BYTE> damaged = good;
-    std::copy(noise.begin(), noise.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3);
+    // Two whole frames of 128 kbit/s at 44.1 kHz: 417 bytes each, one more when padded.
+    std::vector<BYTE> twoFrames(good.begin() + frame, good.begin() + frame + 2 * 418);
     std::vector<BYTE> bigTag = {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
     std::vector<BYTE> frontTag = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
     frontTag.resize(30, 'x');
@@ -308,9 +362,8 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         {"text.mp3", std::vector<BYTE>(text, text + strlen(text))},
         {"noise.mp3", noise},
         {"first-frame-cut.mp3", std::vector<BYTE>(good.begin(), good.begin() + frame + 200)},
-        {"cut-in-the-middle.mp3", std::vector<BYTE>(good.begin(), good.begin() + good.size() / 2 + 7)},
         {"header-then-noise.mp3", join(header, noise)},
-        {"noise-in-the-middle.mp3", damaged},
+        {"two-frames-then-noise.mp3", join(twoFrames, noise)},
         {"tag-longer-than-file.mp3", join(bigTag, good)},
     };
     LARGE_INTEGER start;
@@ -361,17 +414,11 @@ TEST_F(Fmod, FinishedSoundsAreReleased)
     // Bytes in use on the C heap, which holds every sound's data (the library
     // and this test share msvcrt). The process's committed pages would not
     // do: the stacks of Wine's sound threads come and go by megabytes.
-    auto heapBytes = [] {
-        double used = 0;
-        _HEAPINFO entry = {};
-        while (_heapwalk(&entry) == _HEAPOK)
-            if (entry._useflag == _USEDENTRY) used += double(entry._size);
-        return used;
-    };
+    auto heapBytes = HeapBytes;
     // One tone660.mp3 decoded: 1 s, mono, 44.1 kHz, 16 bits.
     const double kOneSound = 44100 * 2;
-    // Each wave: 16 one-second sounds, their decoded data and the channels'
-    // copies. Reused channels show that the streams were closed (there are 32).
+    // Each wave: 16 one-second sounds and their buffers. Reused channels show
+    // that the streams were closed (there are 32).
     const int kWaves = 6, kPerWave = 16;
     double bytesAfterFirst = 0;
     for (int wave = 0; wave < kWaves; ++wave) {
@@ -384,14 +431,232 @@ TEST_F(Fmod, FinishedSoundsAreReleased)
             samples.push_back(s);
         }
         // The measure sees the sounds: at least the last four started are
-        // still playing, their data held.
-        if (wave == 1) EXPECT_GE(heapBytes() - bytesAfterFirst, 4 * kOneSound);
+        // still playing, their buffers held.
+        if (wave == 1) {
+            EXPECT_GE(heapBytes() - bytesAfterFirst, 4 * kOneSound);
+        }
         ASSERT_TRUE(waitReleased(samples)) << wave;
         if (wave == 0) bytesAfterFirst = heapBytes();
     }
     double growth = heapBytes() - bytesAfterFirst;
     printf("after %d more waves: C heap bytes in use %.0f%+.0f\n", kWaves - 1, bytesAfterFirst, growth);
     EXPECT_LT(growth, kOneSound);
+}
+
+// A file cut inside a frame plays up to the cut; one whose frames turn to
+// zeros two seconds in plays up to there. Both end on their own.
+TEST_F(Fmod, CutOrDamagedFilePlaysUpToThere)
+{
+    std::vector<BYTE> good = ReadAll(Sound("tone550.mp3"));   // 3 s
+    ASSERT_GT(good.size(), 40000u);
+    std::vector<BYTE> cut(good.begin(), good.begin() + good.size() / 2 + 7);
+    std::vector<BYTE> damaged = good;
+    std::fill(damaged.begin() + damaged.size() * 2 / 3, damaged.end(), 0);
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        double seconds;
+    } cases[] = {
+        {"cut-in-the-middle.mp3", cut, 1.5},
+        {"zeros-after-two-seconds.mp3", damaged, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCapture();
+        std::string name = kDir + "\\" + c.name;
+        WriteAll(name, c.bytes);
+        ASSERT_GE(Play(name, 200), 0);
+        ASSERT_TRUE(WaitForSound(1, c.seconds));
+        std::vector<Stream> streams = ReadCapture();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, c.seconds, 0.1);
+        EXPECT_NEAR(streams[0].Frequency(), 550, 10);
+    }
+}
+
+// Starting a ten-minute sound is as quick as a short one: the load reads
+// the start of the file, the play hands the sound to the library's thread.
+// While it plays the heap holds a few buffers, not the decoded song.
+TEST_F(Fmod, LongSoundStartsAtOnceAndHoldsLittleMemory)
+{
+    double before = HeapBytes();
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    FSOUND_SAMPLE* sample = Load(Sound(kLong660));
+    ASSERT_NE(sample, nullptr);
+    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 200, FSOUND_PAN_CENTRE, 255);
+    ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE), 0);
+    double took = Seconds(start);
+    // Decoding ten minutes before playing takes seconds.
+    EXPECT_LT(took, 0.5);
+
+    // Four seconds of it: well past the buffers filled at the start.
+    double most = 0;
+    ASSERT_TRUE(WaitForLongSounds(1, 4.0, [&] { most = std::max(most, HeapBytes() - before); }));
+    printf("start %.1f ms; C heap while playing: %+.0f bytes at most\n", took * 1000, most);
+    EXPECT_LT(most, 2e6);
+    EXPECT_GT(most, 4 * 44100.0);   // the measure sees the buffers in flight (a second of sound)
+    std::vector<Stream> streams = CapturedStreams(2);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+}
+
+// Twenty seconds are heard whole: the sound lasts as long as the file, to
+// within a hundredth.
+TEST_F(Fmod, TwentySecondSoundIsHeardWhole)
+{
+    ASSERT_GE(Play(Sound("tone880.mp3"), 255), 0);
+    ASSERT_TRUE(WaitForSound(1, 20.0, 40000));
+    FSOUND_Close();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 20.0, 0.2);
+    EXPECT_NEAR(streams[0].Peak(), 0.8 * 32767, 0.8 * 32767 * 0.08);
+    EXPECT_NEAR(streams[0].Frequency(), 880, 10);
+}
+
+// Two songs play at the same time, both going on past the first seconds
+// their first buffers hold.
+TEST_F(Fmod, TwoLongSoundsOverlap)
+{
+    ASSERT_GE(Play(Sound(kLong660), 200), 0);
+    ASSERT_GE(Play(Sound(kLong990), 200), 0);
+    ASSERT_TRUE(WaitForLongSounds(2, 4.0, [] {}));
+    std::vector<Stream> first = CapturedStreams(2);
+    Sleep(1000);
+    std::vector<Stream> later = CapturedStreams(2);
+    FSOUND_Close();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(later.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(later[i].name, first[i].name);
+        EXPECT_GT(later[i].SoundingSeconds(), first[i].SoundingSeconds() + 0.5) << "stream " << i << " ended";
+    }
+    double low = first[0].Frequency(), high = first[1].Frequency();
+    if (low > high) std::swap(low, high);
+    EXPECT_NEAR(low, 660, 15);
+    EXPECT_NEAR(high, 990, 15);
+}
+
+// A sample that cannot start is freed there and then: with the only channel
+// taken, the second song's sample is gone and its memory with it, while the
+// playing one stays. A library whose set-up failed loads nothing at all.
+TEST_F(Fmod, StartThatFailsFreesItsSample)
+{
+    auto known = [](FSOUND_SAMPLE* s) {
+        return FSOUND_Sample_SetDefaults(s, FSOUND_DEFAULT_FREQUENCY, 200, FSOUND_PAN_CENTRE, 255) != FALSE;
+    };
+    FSOUND_Close();
+    double before = HeapBytes();
+    EXPECT_FALSE(FSOUND_SetOutput(5));
+    EXPECT_FALSE(FSOUND_Init(44100, 32, 0));
+    EXPECT_EQ(Load(Sound(kLong660)), nullptr);
+    EXPECT_NEAR(HeapBytes(), before, 4096);
+
+    ASSERT_TRUE(FSOUND_SetOutput(FSOUND_OUTPUT_WAVEOUT));
+    ASSERT_TRUE(FSOUND_Init(44100, 1, 0));
+    FSOUND_SAMPLE* playing = Load(Sound(kLong660));
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, playing, nullptr, FALSE), 0);
+    ASSERT_TRUE(WaitForLongSounds(1, 0.5, [] {}));
+    before = HeapBytes();
+    FSOUND_SAMPLE* refused = Load(Sound(kLong990));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(known(refused));
+    EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, refused, nullptr, FALSE), -1);
+    EXPECT_FALSE(known(refused));
+    EXPECT_TRUE(known(playing));
+    double left = HeapBytes() - before;
+    printf("C heap after the refused start: %+.0f bytes\n", left);
+    EXPECT_LT(fabs(left), 65536);
+}
+
+// Without a sound device the start is taken, the library's thread finds no
+// device, and the sample and its memory go at once. Run by the ctest test
+// win.fmod_test.no_device, whose Wine has no audio driver.
+TEST(FmodNoDevice, SampleThatCannotPlayIsFreed)
+{
+    if (!getenv("FMOD_TEST_NO_DEVICE")) GTEST_SKIP() << "needs Wine without audio drivers";
+    ASSERT_EQ(waveOutGetNumDevs(), 0u);
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    double before = HeapBytes();
+    FSOUND_SAMPLE* sample = Load(Sound(kLong660));
+    ASSERT_NE(sample, nullptr);   // the file itself is fine
+    EXPECT_TRUE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 200, FSOUND_PAN_CENTRE, 255));
+    FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
+    DWORD start = GetTickCount();
+    while (FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 200, FSOUND_PAN_CENTRE, 255) &&
+           GetTickCount() - start < 2000)
+        Sleep(10);
+    EXPECT_FALSE(FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, 200, FSOUND_PAN_CENTRE, 255));
+    double left = HeapBytes() - before;
+    printf("C heap after the start without a device: %+.0f bytes\n", left);
+    EXPECT_LT(fabs(left), 65536);
+    FSOUND_Close();
+}
+
+// Closing the library while three songs decode and play: done within a
+// second, everything freed, silent from then on, and the library starts
+// afresh afterwards.
+TEST_F(Fmod, CloseWhileSoundsDecode)
+{
+    double before = HeapBytes();
+    for (const char* name : {kLong660, kLong990, kLong660})
+        ASSERT_GE(Play(Sound(name), 200), 0) << name;
+    // Past what the first buffers hold: the library's thread is decoding.
+    ASSERT_TRUE(WaitForLongSounds(3, 2.0, [] {}));
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    FSOUND_Close();
+    double took = Seconds(start);
+    EXPECT_LT(took, 1.0);
+    double left = HeapBytes() - before;
+    printf("close %.1f ms; C heap after it: %+.0f bytes\n", took * 1000, left);
+    EXPECT_LT(fabs(left), 65536);
+    // What the device still had is written out within a moment; then nothing.
+    Sleep(500);
+    LONGLONG bytes = CaptureBytes();
+    EXPECT_TRUE(bytes > 0);
+    Sleep(1000);
+    EXPECT_EQ(CaptureBytes(), bytes);
+
+    ClearCapture();
+    ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+    ASSERT_GE(Play(Sound("tone440.mp3"), 200), 0);
+    EXPECT_TRUE(WaitForSound(1, 0.5));
+}
+
+// A program may end right after closing the library while songs decode:
+// this test program, started once more to do just that, ends cleanly.
+TEST(FmodExit, EndsRightAfterClosingWhileSoundsDecode)
+{
+    if (getenv("FMOD_TEST_EXIT_CHILD")) {
+        ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
+        ASSERT_GE(Play(Sound(kLong660), 200), 0);
+        ASSERT_GE(Play(Sound(kLong990), 200), 0);
+        // Past what the first buffers hold: the library's thread is decoding.
+        ASSERT_TRUE(WaitForLongSounds(2, 2.0, [] {}));
+        FSOUND_Close();
+        return;
+    }
+    ClearCapture();
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string line = std::string("\"") + self + "\" --gtest_filter=FmodExit.*";
+    SetEnvironmentVariableA("FMOD_TEST_EXIT_CHILD", "1");
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessA(self, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableA("FMOD_TEST_EXIT_CHILD", nullptr);
+    ASSERT_TRUE(started);
+    DWORD code = 1;
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the child ended with 0x" << std::hex << code;
+    if (code == STILL_ACTIVE) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
 }
 
 // playMp3: nothing at all while sounds are off; the first playback sets up
