@@ -13,8 +13,6 @@ static BITMAP bmp;
 static WORD wDay, wMonth;
 static int CalLeft = 15, CalTop = 162;
 
-static const int PanelWidth = 195;
-static const int PanelHeight = 355;
 static const int ClockLeft = 37, ClockTop = 30;
 static const int CalendarWidth = 175, CalendarHeight = 190;
 static const COLORREF PanelGrey = 0xC8D0D4;

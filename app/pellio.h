@@ -106,7 +106,9 @@ void CountdownStep(const SYSTEMTIME& now);     // one second off a running count
 LRESULT OnCommand(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnListNotify(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Desktop clock and calendar (desktop.cpp)
+// Desktop clock and calendar (desktop.cpp); the positioning window has its size
+const int PanelWidth = 195;
+const int PanelHeight = 355;
 extern HDC hdcComp;
 void paintClockCalendar();                      // one-time set-up, first tick
 void PaintClock(int hour, int minute, int second);

@@ -2,8 +2,6 @@
 // left button there makes its top-left corner the panel's place.
 #include "pellio.h"
 
-static const int PanelWidth = 195;
-static const int PanelHeight = 355;
 static const int CursorInset = 10;   // where the cursor sits inside the window
 
 // The window opens on the press on the settings dialog's picture. Where the

@@ -1,6 +1,5 @@
 // The clock and calendar the running program draws onto the desktop, read
-// from screenshots on a faked clock, and the positioning window driven with
-// the real mouse.
+// from screenshots on a faked clock.
 #include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
