@@ -149,13 +149,19 @@ static void PlaceAndShow(HWND hDlg, int offset)
     SetWindowPos(hDlg, HWND_TOPMOST, msgLeft + offset, msgTop + offset, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
-// Caption, text and the missing snooze box of the countdown timer's alert.
-static void FillForTimer(HWND hDlg, REMIND* r)
+// Caption and text of a record that is no reminder of the list.
+static void FillFromRecord(HWND hDlg, const REMIND* r)
 {
     SetTimeCaption(hDlg, r->time);
     SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
     SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
     SetNoReminder(hDlg, true);
+}
+
+// The countdown timer's alert: its record, and no snooze box.
+static void FillForTimer(HWND hDlg, REMIND* r)
+{
+    FillFromRecord(hDlg, r);
     ShowWindow(GetDlgItem(hDlg, IDC_ALERT_SNOOZE), SW_HIDE);
 }
 
@@ -324,11 +330,7 @@ INT_PTR CALLBACK MsgDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
     case WM_ALERT_FILL_RECORD: {
         if (!FillFromOwnCode() || !wParam)
             return TRUE;
-        REMIND* r = (REMIND*)wParam;
-        SetTimeCaption(hDlg, r->time);
-        SetDlgItemTextA(hDlg, IDC_ALERT_TEXT, r->text);
-        SetWindowLongPtrA(hDlg, GWLP_USERDATA, 0);
-        SetNoReminder(hDlg, true);
+        FillFromRecord(hDlg, (const REMIND*)wParam);
         char none[1] = "";
         playMp3(none);
         return TRUE;

@@ -1,6 +1,7 @@
 // Alert sounds: an MP3 file started through fmod.dll and left to play.
 #include "pellio.h"
 #include "fmod.h"
+#include "profile.h"
 #include <string.h>
 
 bool isSoundReady = false;
@@ -14,13 +15,6 @@ static void SetDefaultSoundName()
     if (dirLength == 0 || dirLength + sizeof kName > sizeof szSoundFileName) return;
     memcpy(szSoundFileName, szAppDir, dirLength);
     memcpy(szSoundFileName + dirLength, kName, sizeof kName);
-}
-
-// The settings file may hold any volume; the library takes 0 to 255 and
-// refuses a sample's defaults beyond them, which would leave it at full.
-static int PlayedVolume()
-{
-    return volume < 0 ? 0 : volume > 255 ? 255 : volume;
 }
 
 void playMp3(char* path)
@@ -37,7 +31,7 @@ void playMp3(char* path)
     const char* name = path && path[0] ? path : szSoundFileName;
     FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, name, FSOUND_LOAD_MP3, 0, 0);
     if (!sample) return;
-    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, PlayedVolume(), FSOUND_PAN_CENTRE, 255);
+    FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, playedVolume(volume), FSOUND_PAN_CENTRE, 255);
     FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
 }
 

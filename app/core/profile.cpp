@@ -22,6 +22,11 @@ int settingSize(int value)
     return clampTo(value, 0, kPositionMax);
 }
 
+int playedVolume(int volume)
+{
+    return clampTo(volume, 0, 255);
+}
+
 std::string autostartValue(const char* path)
 {
     return std::string("\"") + path + "\"";

@@ -24,6 +24,11 @@ int settingPosition(int value);
 // A size (Wndcx, Wndcy) at the nearer end of [0, kPositionMax].
 int settingSize(int value);
 
+// The volume a sound plays at: the settings file may hold any Volume, the
+// audio library takes 0 to 255 and refuses a sample's defaults beyond them,
+// which would leave it at full. The setting itself is kept as written.
+int playedVolume(int volume);
+
 // Registry data read for the autostart value: room for a 259-character path
 // in quotes and its terminating zero.
 const std::size_t AutostartDataSize = 262;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-// The program phase of the closing run, as the application's State holds it.
-static const int kClosing = 3;
-
 // Division and remainder rounded down, so that readings before 1970 fall
 // into the right minute and day.
 static long long floorDiv(long long a, long long b)
@@ -70,7 +67,7 @@ MinuteSpan minutesToTest(long long previous, long long now, int state)
     if (now < previous)
         previous = now - 1;
     long long current = minuteOf(now);
-    if (now - previous > kCatchUpSeconds && state == kClosing)
+    if (now - previous > kCatchUpSeconds && state == Closing)
         return MinuteSpan{ current, 1 };
     // Minute m begins at m * 60: those with previous < m * 60 <= now.
     long long first = std::max(minuteOf(previous) + 1, current - kGapMinutes + 1);

@@ -41,7 +41,7 @@ struct MinuteSpan {
 // After a reading earlier than the previous one (the clock was set back) the
 // previous one counts as a second before it: its minute is tested when the
 // reading is its second 0, so a minute may fire again. The closing run
-// (state 3) after a gap longer than kCatchUpSeconds tests only its own
+// (state Closing) after a gap longer than kCatchUpSeconds tests only its own
 // minute: an exit is no time to open what fell due during a night's sleep.
 MinuteSpan minutesToTest(long long previous, long long now, int state);
 

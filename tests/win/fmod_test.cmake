@@ -38,6 +38,7 @@ endforeach()
 add_custom_target(fmod_test_sounds DEPENDS ${FMOD_TEST_SOUNDS})
 
 target_sources(fmod_test PRIVATE ${CMAKE_SOURCE_DIR}/app/sound.cpp)
+target_link_libraries(fmod_test PRIVATE pellio_core)
 target_include_directories(fmod_test PRIVATE ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/app/core ${CMAKE_SOURCE_DIR}/res)
 target_compile_definitions(fmod_test PRIVATE
   FMOD_TEST_DIR="${FMOD_TEST_DIR}" FMOD_TEST_CAPTURE="${FMOD_TEST_CAPTURE}" FMOD_TEST_BIN="${CMAKE_BINARY_DIR}/bin")
