@@ -5,6 +5,7 @@
 #include "wait.h"
 
 #include <commctrl.h>
+#include <cstdio>
 
 namespace e2e {
 
@@ -44,12 +45,32 @@ HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD ti
 {
     HWND found = NULL;
     Eventually([&] {
-        FindContext ctx = { pid, className, title, false, {} };
+        FindContext ctx = { pid, className, title, true, {} };
         EnumWindows(CollectWindow, (LPARAM)&ctx);
-        found = ctx.found.empty() ? NULL : ctx.found[0];
-        return found != NULL;
+        found = NULL;
+        for (HWND hWnd : ctx.found)
+            if (SendWithin(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 1000, NULL) == SendAnswered)
+                return (found = hWnd) != NULL;
+        return false;
     }, timeoutMs);
     return found;
+}
+
+void PrintDesktopWindows()
+{
+    HWND front = GetForegroundWindow();
+    for (HWND hWnd : TopWindows(0, NULL, true)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        char title[128] = "";
+        GetWindowTextA(hWnd, title, sizeof title);
+        RECT rc = {};
+        GetWindowRect(hWnd, &rc);
+        SendOutcome outcome = SendWithin(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, NULL);
+        fprintf(stderr, "  window %p pid %lu class '%s' title '%s' at (%ld,%ld)-(%ld,%ld)%s: %s\n", (void*)hWnd, pid,
+                ClassOf(hWnd).c_str(), title, rc.left, rc.top, rc.right, rc.bottom,
+                hWnd == front ? ", in front" : "", outcome == SendAnswered ? "answers" : "does not answer");
+    }
 }
 
 std::string ClassOf(HWND hWnd)

@@ -9,7 +9,9 @@
 
 namespace e2e {
 
-// Windows of a process.
+// Windows of a process. WaitForWindow waits until the window is shown and
+// its thread answers messages, so that a click lands on it where it stands
+// (a dialog exists, unseen and not yet in its place, while it is made).
 HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);
 std::vector<HWND> TopWindows(DWORD pid, const char* className = NULL, bool visibleOnly = false);
 std::string ClassOf(HWND hWnd);

@@ -38,6 +38,10 @@ LRESULT SendWithStruct(HWND hWnd, UINT message, WPARAM wParam, T& data)
     return result;
 }
 
+// controls.cpp: every visible top-level window, with its process, class,
+// title, place, whether it is in front and whether it answers a message.
+void PrintDesktopWindows();
+
 // program.cpp
 std::string BuiltProgram();                // the Unix path of the built Pellio.exe
 std::vector<DWORD> ProgramProcesses();     // every running copy, by its main window

@@ -3,6 +3,7 @@
 // window: its class and its children.
 #include "program.h"
 #include "controls.h"
+#include "input.h"
 #include "internal.h"
 #include "wait.h"
 #include "resource.h"
@@ -14,6 +15,8 @@ namespace e2e {
 
 static const char kExeName[] = "Pellio.exe";
 static const char kMainClass[] = "pellix";
+// Where a run's Wine output goes, in the program's folder.
+static const char kWineOutput[] = ".wine-output";
 
 std::string BuiltProgram() { return ProgramDir() + "/" + kExeName; }
 
@@ -25,8 +28,30 @@ PellioApp::PellioApp(const std::string& name)
             "[ -f " + ShellQuote(bin) + "/$f ] && cp " + ShellQuote(bin) + "/$f " + ShellQuote(dir) + "/; done; true");
 }
 
+// What a failed test leaves to read: the windows on the desktop, which
+// show a message box or a dialog that took the input, and what Wine printed
+// for the program (a crash, a library it could not load).
+static void ReportScene(const std::string& dir, HANDLE process)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+    DWORD code = STILL_ACTIVE;
+    if (process)
+        GetExitCodeProcess(process, &code);
+    fprintf(stderr, "%s failed; Pellio %s; windows on the desktop (screenshot %s):\n", name.c_str(),
+            !process ? "was not started" : code == STILL_ACTIVE ? "still runs" : ("ended with code " + std::to_string(code)).c_str(),
+            Screenshot("failed-" + name).c_str());
+    PrintDesktopWindows();
+    std::string printed = ReadUnixFile(dir + "/" + kWineOutput);
+    if (printed.size() > 4000)
+        printed = "..." + printed.substr(printed.size() - 4000);
+    fprintf(stderr, "what Wine printed for the program:\n%s\n", printed.empty() ? "(nothing)" : printed.c_str());
+}
+
 PellioApp::~PellioApp()
 {
+    if (testing::Test::HasFailure())
+        ReportScene(dir, process);
     if (Running())
         Kill();
     if (process)
@@ -131,14 +156,15 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
                    " FAKETIME_NO_CACHE=1 LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\" ";
     std::string exe = ShellQuote(dir + "/" + kExeName);
     std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " " + launcher + "\"$PELLIO_WINE64\" " + exe +
-                      "; echo $? > .exitcode; } >/dev/null 2>&1 &";
+                      "; echo $? > .exitcode; } >" + kWineOutput + " 2>&1 &";
     DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
     if (RunUnix(cmd) != 0)
         return false;
     // A loaded machine can take a while to start a Wine process.
     mainWnd = WaitForNewMainWindow(before, 60000);
     if (!mainWnd) {
-        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
+        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'; Wine printed:\n%s\n",
+                ReadFile(".exitcode").c_str(), ReadFile(kWineOutput).c_str());
         return false;
     }
     GetWindowThreadProcessId(mainWnd, &pid);

@@ -112,7 +112,11 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
     sprintf(name, "/.unix-status-%lu-%d", GetCurrentProcessId(), ++serial);
     std::string statusFile = WorkRoot() + name;
     DeleteFileA(ToWindowsPath(statusFile).c_str());
-    std::string script = "mkdir -p " + ShellQuote(WorkRoot()) + "; (" + command + "); echo $? > " + ShellQuote(statusFile);
+    // The status is moved into place whole: a file being written could be
+    // read empty.
+    std::string script = "mkdir -p " + ShellQuote(WorkRoot()) + "; (" + command + "); echo $? > " +
+                         ShellQuote(statusFile + ".new") + " && mv " + ShellQuote(statusFile + ".new") + " " +
+                         ShellQuote(statusFile);
     std::string line = "/bin/sh -c " + ShellQuote(script);
     // CreateProcessA takes Windows quoting: pass the script through double
     // quotes. Backslashes count only before a quote (or the closing one),
@@ -151,7 +155,6 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
     bool ended = Eventually([&] {
         if (!UnixFileExists(statusFile))
             return false;
-        Sleep(20);
         status = ReadUnixFile(statusFile);
         DeleteFileA(ToWindowsPath(statusFile).c_str());
         return !status.empty();

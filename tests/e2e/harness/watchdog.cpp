@@ -26,15 +26,7 @@ char testName[256];
 void ReportHung(DWORD spentMs)
 {
     fprintf(stderr, "\n[  HUNG    ] %s has run for %lu s\n", testName, spentMs / 1000);
-    for (HWND hWnd : TopWindows(0, NULL, true)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        char title[128] = "";
-        GetWindowTextA(hWnd, title, sizeof title);
-        SendOutcome outcome = SendWithin(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, NULL);
-        fprintf(stderr, "  window %p pid %lu class '%s' title '%s': %s\n", (void*)hWnd, pid, ClassOf(hWnd).c_str(),
-                title, outcome == SendAnswered ? "answers" : "does not answer");
-    }
+    PrintDesktopWindows();
     for (DWORD pid : ProgramProcesses())
         fprintf(stderr, "  threads of Pellio (pid %lu):\n%s\n", pid, ThreadStacks(pid).c_str());
     fflush(stderr);
