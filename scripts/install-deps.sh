@@ -11,7 +11,7 @@ PACKAGES=(
   cmake ninja-build make g++ clang libclang-rt-14-dev dpkg-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 libwine fonts-wine
-  xvfb xdotool x11-utils imagemagick faketime
+  xvfb xdotool x11-utils imagemagick libfaketime
   sox lame locales
   libtinyxml-dev googletest libgtest-dev
 )

@@ -150,12 +150,18 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
         env += " LANG=" + ShellQuote(lang) + " LC_ALL=" + ShellQuote(lang);
     if (!home.empty())
         env += " HOME=" + ShellQuote(home);
-    std::string launcher = fakeTime.empty() ? "" : "faketime " + ShellQuote(fakeTime) + " ";
+    // libfaketime is preloaded directly: the faketime command names a
+    // semaphore after its own process id and stops with exit code 1 when one
+    // of that name was left behind by a copy that was killed.
+    std::string clock;
     if (jumpingClock)
-        launcher = "FAKETIME_TIMESTAMP_FILE=" + ShellQuote(Path(kClockFile)) +
-                   " FAKETIME_NO_CACHE=1 LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\" ";
+        clock = " FAKETIME_TIMESTAMP_FILE=" + ShellQuote(Path(kClockFile)) + " FAKETIME_NO_CACHE=1";
+    else if (!fakeTime.empty())
+        clock = " FAKETIME=" + ShellQuote("@" + fakeTime);
+    if (!clock.empty())
+        env += clock + " LD_PRELOAD=\"$(dpkg -L libfaketime | grep '/libfaketime.so.1$')\"";
     std::string exe = ShellQuote(dir + "/" + kExeName);
-    std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " " + launcher + "\"$PELLIO_WINE64\" " + exe +
+    std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " \"$PELLIO_WINE64\" " + exe +
                       "; echo $? > .exitcode; } >" + kWineOutput + " 2>&1 &";
     DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
     if (RunUnix(cmd) != 0)
