@@ -35,11 +35,11 @@ static void ReportScene(const std::string& dir, HANDLE process)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+    std::string state = "was not started";
     DWORD code = STILL_ACTIVE;
-    if (process)
-        GetExitCodeProcess(process, &code);
-    fprintf(stderr, "%s failed; Pellio %s; windows on the desktop (screenshot %s):\n", name.c_str(),
-            !process ? "was not started" : code == STILL_ACTIVE ? "still runs" : ("ended with code " + std::to_string(code)).c_str(),
+    if (process && GetExitCodeProcess(process, &code))
+        state = code == STILL_ACTIVE ? "still runs" : "ended with code " + std::to_string(code);
+    fprintf(stderr, "%s failed; Pellio %s; windows on the desktop (screenshot %s):\n", name.c_str(), state.c_str(),
             Screenshot("failed-" + name).c_str());
     PrintDesktopWindows();
     std::string printed = ReadUnixFile(dir + "/" + kWineOutput);
@@ -169,8 +169,8 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     // A loaded machine can take a while to start a Wine process.
     mainWnd = WaitForNewMainWindow(before, 60000);
     if (!mainWnd) {
-        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'; Wine printed:\n%s\n",
-                ReadFile(".exitcode").c_str(), ReadFile(kWineOutput).c_str());
+        // What Wine printed follows in the failed test's report.
+        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
         return false;
     }
     GetWindowThreadProcessId(mainWnd, &pid);
