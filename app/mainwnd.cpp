@@ -260,9 +260,15 @@ static LRESULT OnClose(HWND hWnd)
     return EnterClosingPath(hWnd);
 }
 
+// Set once the exit is under way inside WM_DESTROY, whose box may be open.
+static bool isDestroying;
+// Windows is ending the session: nothing may wait for the user.
+static bool isSessionEnding;
+
 static LRESULT OnDestroy()
 {
-    SaveReminds();
+    isDestroying = true;
+    SaveRemindsAtExit(!isSessionEnding);
     WriteProfile();
     SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, NULL, SPIF_SENDCHANGE);
     CloseSound();
@@ -272,12 +278,26 @@ static LRESULT OnDestroy()
     return 0;
 }
 
+// Windows sends it when the session ends; the program's own exit commands
+// post it. A request that comes while WM_DESTROY asks about a failed save
+// finds the exit under way already.
+static LRESULT OnQueryEndSession(HWND hWnd)
+{
+    if (InSendMessage())
+        isSessionEnding = true;
+    if (!isDestroying)
+        EnterClosingPath(hWnd);
+    return TRUE;
+}
+
 // Windows may end the process once this returns, also while the exit waits
 // for open alerts, when WM_DESTROY has not run.
 static LRESULT OnEndSession(WPARAM ending)
 {
-    if (!ending)
+    if (!ending) {
+        isSessionEnding = false;
         return 0;
+    }
     SaveReminds();
     WriteProfile();
     Shell_NotifyIconA(NIM_DELETE, &nf);
@@ -309,7 +329,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:         return OnDestroy();
     case WM_SIZE:            return OnSize(wParam, lParam);
     case WM_CLOSE:           return OnClose(hWnd);
-    case WM_QUERYENDSESSION: EnterClosingPath(hWnd); return TRUE;
+    case WM_QUERYENDSESSION: return OnQueryEndSession(hWnd);
     case WM_ENDSESSION:      return OnEndSession(wParam);
     case WM_NOTIFY:
         if (wParam == IDC_LIST)
@@ -322,7 +342,7 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_UPDATELIST:      UpdateView(); return 0;
     case WM_MARKTODAY:       markToday(-1); return 0;
     case WM_SAVEFAILED:      TellSaveFailed(); return 0;
-    case WM_TRAYICON:        return OnTrayIcon(hWnd, lParam);
+    case WM_TRAYICON:        return isDestroying ? 0 : OnTrayIcon(hWnd, lParam);   // no menu while the exit asks
     default:
         if (s_uTaskbarRestart && message == s_uTaskbarRestart) {
             AddTrayIcon();

@@ -36,6 +36,7 @@ class TiXmlDocument;
 extern TiXmlDocument* xml;
 void LoadReminds();
 void SaveReminds();
+void SaveRemindsAtExit(bool mayAsk);   // WM_DESTROY: a failure asks Retry / Cancel when mayAsk
 void LoadReminds1();
 void TellSaveFailed();   // the message box of a failed save (WM_SAVEFAILED)
 

@@ -18,8 +18,9 @@ namespace {
 
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
 bool bRemUtf8;       // the loaded file's texts are UTF-8
-bool bKeepPending;   // a file that failed to load still needs its copy kept
-bool bSaveFailTold;  // the user knows that saving fails; quiet until a save succeeds
+bool bKeepPending;     // a file that failed to load still needs its copy kept
+bool bSaveFailTold;    // the user knows that saving fails; quiet until a save succeeds
+bool bSaveFailToTell;  // a failed save whose box is still to come
 
 enum ReadResult { ReadOk, ReadMissing, ReadFailed };
 
@@ -114,6 +115,14 @@ bool replaceFile(const char* path, const std::string& bytes)
     return ok;
 }
 
+// Whether the file at path holds bytes already, so that a save that could
+// not write them lost nothing.
+bool fileHolds(const char* path, const std::string& bytes)
+{
+    std::string old;
+    return readWholeFile(path, old) == ReadOk && old == bytes;
+}
+
 void loadFromFile()
 {
     bRemBom = false;
@@ -122,14 +131,22 @@ void loadFromFile()
 
     std::string bytes;
     ReadResult read = *szRemFileName ? readWholeFile(szRemFileName, bytes) : ReadMissing;
-    if (read == ReadMissing || (read == ReadOk && bytes.empty())) {
+    if (read == ReadMissing) {
         addRemDeclaration(*xml);
         return;
     }
     // From here on the file holds something; until it is read whole, no save
     // may replace it without keeping a copy first.
     bKeepPending = true;
-    if (read == ReadOk && parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8) == RemParseOk) {
+    RemParse parsed = read == ReadOk ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8)
+                                     : RemParseFailed;
+    if (parsed == RemParseEmpty) {
+        // An emptied file is a new one.
+        addRemDeclaration(*xml);
+        bKeepPending = false;
+        return;
+    }
+    if (parsed == RemParseOk) {
         readRems(*xml, rems, bRemUtf8);
         giveUniqueIds(rems, (int32_t)time(nullptr));
         bKeepPending = false;
@@ -144,6 +161,37 @@ void loadFromFile()
     } else {
         tellUnreadable(nullptr);
     }
+}
+
+enum SaveResult {
+    SaveWritten,
+    SaveFailed,   // the file could not be written
+    SaveHeld,     // the unreadable file stays until a copy of it can be kept
+    SaveNoFile    // there is no file to write (its folder is too long)
+};
+
+SaveResult writeFile()
+{
+    if (!xml) {
+        xml = new TiXmlDocument(szRemFileName);
+        addRemDeclaration(*xml);
+        bRemBom = false;
+        bRemUtf8 = false;
+        bKeepPending = false;
+    }
+    writeRems(*xml, rems, bRemUtf8);
+    std::string bytes = printRemDoc(*xml, bRemBom);
+    if (!*szRemFileName)
+        return SaveNoFile;
+    if (bKeepPending) {
+        char copyPath[MAX_PATH + 32];
+        if (!keepUnreadableCopy(copyPath, sizeof copyPath))
+            return SaveHeld;
+        bKeepPending = false;
+    }
+    if (replaceFile(szRemFileName, bytes) || fileHolds(szRemFileName, bytes))
+        return SaveWritten;
+    return SaveFailed;
 }
 
 } // namespace
@@ -170,28 +218,13 @@ void LoadReminds()
 void SaveReminds()
 {
     try {
-        if (!xml) {
-            xml = new TiXmlDocument(szRemFileName);
-            addRemDeclaration(*xml);
-            bRemBom = false;
-            bRemUtf8 = false;
-            bKeepPending = false;
-        }
-        writeRems(*xml, rems, bRemUtf8);
-        std::string bytes = printRemDoc(*xml, bRemBom);
-        if (!*szRemFileName)
-            return;
-        if (bKeepPending) {
-            char copyPath[MAX_PATH + 32];
-            if (!keepUnreadableCopy(copyPath, sizeof copyPath))
-                return;   // the old file stays until a copy of it exists
-            bKeepPending = false;
-        }
-        if (replaceFile(szRemFileName, bytes)) {
+        SaveResult result = writeFile();
+        if (result == SaveWritten) {
             bSaveFailTold = false;
-        } else if (!bSaveFailTold && hMainWnd) {
+        } else if (result == SaveFailed && !bSaveFailTold && hMainWnd) {
             // Told from the main window's own message, never inside a tick.
             bSaveFailTold = true;
+            bSaveFailToTell = true;
             PostMessageA(hMainWnd, WM_SAVEFAILED, 0, 0);
         }
     } catch (...) {
@@ -201,6 +234,10 @@ void SaveReminds()
 
 void TellSaveFailed()
 {
+    // Only a failure not yet told opens the box, not the message from anyone else.
+    if (!bSaveFailToTell)
+        return;
+    bSaveFailToTell = false;
     char message[MAX_PATH + 256];
     snprintf(message, sizeof message,
              "Не удалось сохранить файл напоминаний\n%s\n\n"
@@ -208,6 +245,32 @@ void TellSaveFailed()
              "при следующем изменении и при выходе.",
              szRemFileName);
     MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
+}
+
+// The last save of a run: what it cannot write is lost once the program
+// ends, so a failure is told whatever was told before, and the user may
+// make the file writable and try again.
+void SaveRemindsAtExit(bool mayAsk)
+{
+    for (;;) {
+        SaveResult result;
+        try {
+            result = writeFile();
+        } catch (...) {
+            MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
+            return;
+        }
+        if (result == SaveWritten || result == SaveNoFile || !mayAsk)
+            return;
+        char message[MAX_PATH + 320];
+        snprintf(message, sizeof message,
+                 "Не удалось сохранить файл напоминаний\n%s\n\n"
+                 "Если выйти сейчас, изменения будут потеряны. Разрешите запись в файл "
+                 "и повторите попытку, или отмените сохранение, чтобы выйти без него.",
+                 szRemFileName);
+        if (MessageBoxA(hMainWnd, message, szCaption, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
+            return;
+    }
 }
 
 // The older form: raw 556-byte images of REMIND, read in binary mode so

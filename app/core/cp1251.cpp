@@ -25,19 +25,6 @@ unsigned codeOf(unsigned char c)
     return kHigh[c - 0x80];
 }
 
-// The byte of a character, or 0 when windows-1251 has none for it.
-unsigned char byteOf(unsigned code)
-{
-    if (code < 0x80)
-        return static_cast<unsigned char>(code);
-    if (code >= 0x0410 && code <= 0x044F)
-        return static_cast<unsigned char>(0xC0 + (code - 0x0410));
-    for (int i = 0; i < 64; ++i)
-        if (kHigh[i] == code)
-            return static_cast<unsigned char>(0x80 + i);
-    return 0;
-}
-
 // The length of the UTF-8 sequence at p, with its code in *code; 0 for a
 // broken one: a stray or missing follower, a cut end, an over-long form, a
 // surrogate or a code past U+10FFFF.
@@ -61,6 +48,18 @@ int utf8Sequence(const unsigned char* p, const unsigned char* end, unsigned* cod
 }
 
 } // namespace
+
+unsigned char cp1251ByteOf(unsigned code)
+{
+    if (code < 0x80)
+        return static_cast<unsigned char>(code);
+    if (code >= 0x0410 && code <= 0x044F)
+        return static_cast<unsigned char>(0xC0 + (code - 0x0410));
+    for (int i = 0; i < 64; ++i)
+        if (kHigh[i] == code)
+            return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
 
 unsigned char cp1251Lower(unsigned char c)
 {
@@ -111,7 +110,7 @@ std::string utf8ToCp1251(const std::string& utf8)
             ++p;
             continue;
         }
-        unsigned char c = byteOf(code);
+        unsigned char c = cp1251ByteOf(code);
         out += c ? static_cast<char>(c) : '?';
         p += length;
     }
@@ -136,18 +135,28 @@ std::string cp1251ToUtf8(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char ch : text) {
-        unsigned code = codeOf(static_cast<unsigned char>(ch));
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+    for (char ch : text)
+        out += utf8Of(codeOf(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string utf8Of(unsigned code)
+{
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
     return out;
 }

@@ -25,4 +25,10 @@ bool isValidUtf8(const char* text, size_t size);
 // windows-1251 to UTF-8; every byte has a character.
 std::string cp1251ToUtf8(const std::string& text);
 
+// The windows-1251 byte of a Unicode character, or 0 where windows-1251 has none.
+unsigned char cp1251ByteOf(unsigned code);
+
+// The UTF-8 bytes of a Unicode character (at most U+10FFFF).
+std::string utf8Of(unsigned code);
+
 #endif

@@ -8,459 +8,54 @@
 #include <tinyxml.h>
 
 #include "cp1251.h"
+#include "remguard.h"
+#include "remtext.h"
 
 namespace {
 
 const char szRems[] = "rems";
 const char szRem[] = "rem";
 
-// ---- Guard against input that TinyXML's parser cannot survive ----
-//
-// TinyXML parses nested elements by recursion, so a file of a million
-// "<a>" overflows the stack, and its duplicate-attribute test compares each
-// new attribute's name with every earlier one of its element. This scanner
-// walks the bytes the way TinyXML's parser does in the same encoding (same
-// tokens, same skips, same places where it gives up) but without recursion,
-// measuring the nesting and the attribute work before TinyXML is let at the
-// bytes.
-
-bool isWs(char c)
+// The top level of a reminders file as TinyXML read it, which is the
+// program's when its elements are one `rems`, or none at all (a file of a
+// declaration and comments); whatever else stands beside it stays there.
+// TinyXML takes any "<?xml..." for a declaration and would print a later
+// one ("<?xml-stylesheet ...?>", say) as another, so every declaration but
+// the file's own first one is kept as the bytes it was, and must be as
+// well-formed as the first one. A comment or other
+// markup without its end runs to the end of the text, taking whatever
+// follows it.
+bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, const RemWalk& walk)
 {
-    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
-
-bool isAlpha(unsigned char c) { return c < 127 ? isalpha(c) != 0 : true; }
-bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
-
-class ParseGuard {
-public:
-    ParseGuard(bool utf8Text, long long maxWork) : utf8(utf8Text), maxAttributeWork(maxWork) {}
-
-    void walk(const char* p);
-
-    int maxDepth = 0;
-    long long attributeWork = 0;
-
-private:
-    bool utf8;
-    long long maxAttributeWork;
-
-    const char* skipWs(const char* p) const;
-    bool equal(const char* p, const char* tag, bool ignoreCase) const;
-    const char* nextChar(const char* p) const;
-    static const char* skipEntity(const char* p);
-    const char* readText(const char* p, const char* endTag, bool trim) const;
-    const char* readName(const char* p) const;
-    const char* attribute(const char* p, size_t* nameLength = nullptr) const;
-    const char* declaration(const char* p) const;
-    const char* comment(const char* p) const;
-    const char* cdata(const char* p) const;
-    const char* unknown(const char* p) const;
-    const char* element(const char* p);
-
-    enum Kind { None, Declaration, Comment, Cdata, Unknown, Element };
-    Kind identify(const char* p) const;
-    const char* node(Kind kind, const char* p);
-    bool tooMuch() const
-    {
-        return maxDepth > RemMaxDepth || attributeWork > maxAttributeWork;
-    }
-};
-
-const char* ParseGuard::skipWs(const char* p) const
-{
-    if (!p || !*p)
-        return nullptr;
-    if (utf8) {
-        while (*p) {
-            const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-            if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) ||
-                                 (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
-                p += 3;
-                continue;
-            }
-            if (!isWs(*p))
-                break;
-            ++p;
-        }
-    } else {
-        while (*p && isWs(*p))
-            ++p;
-    }
-    return p;
-}
-
-bool ParseGuard::equal(const char* p, const char* tag, bool ignoreCase) const
-{
-    if (!p || !*p)
-        return false;
-    for (; *tag; ++p, ++tag) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (!c)
+    int rems = 0, others = 0;
+    size_t index = 0;
+    const TiXmlNode* last = nullptr;
+    for (TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling(), ++index) {
+        // The walk found the same nodes; where it did not, trust neither.
+        if (index >= walk.topLevel.size())
             return false;
-        if (ignoreCase && c < 128)
-            c = static_cast<unsigned char>(tolower(c));
-        if (c != static_cast<unsigned char>(*tag))
+        const RemNodeSpan& span = walk.topLevel[index];
+        if (text[span.begin] != '<')
             return false;
-    }
-    return true;
-}
-
-const char* ParseGuard::skipEntity(const char* p)
-{
-    if (p[1] == '#' && p[2]) {
-        bool hex = p[2] == 'x';
-        if (hex && !p[3])
-            return nullptr;
-        const char* q = strchr(p + (hex ? 3 : 2), ';');
-        if (!q)
-            return nullptr;
-        const char* end = q;
-        char stop = hex ? 'x' : '#';
-        for (--q; *q != stop; --q) {
-            bool digit = *q >= '0' && *q <= '9';
-            if (hex)
-                digit = digit || (*q >= 'a' && *q <= 'f') || (*q >= 'A' && *q <= 'F');
-            if (!digit)
-                return nullptr;
-        }
-        return end + 1;
-    }
-    static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
-    for (const char* e : named)
-        if (strncmp(e, p, strlen(e)) == 0)
-            return p + strlen(e);
-    return p + 1;
-}
-
-const char* ParseGuard::nextChar(const char* p) const
-{
-    int length = 1;
-    if (utf8)
-        length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
-    if (length == 1)
-        return *p == '&' ? skipEntity(p) : p + 1;
-    if (length == 0)
-        return nullptr;
-    return p + length;   // TinyXML steps over the whole sequence, whatever it holds
-}
-
-const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) const
-{
-    if (trim)
-        p = skipWs(p);
-    while (p && *p && !equal(p, endTag, false))
-        p = (trim && isWs(*p)) ? p + 1 : nextChar(p);
-    if (p && *p)
-        p += strlen(endTag);
-    return (p && *p) ? p : nullptr;
-}
-
-const char* ParseGuard::readName(const char* p) const
-{
-    if (!p || !*p || !(isAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
-        return nullptr;
-    while (*p && (isAlnum(static_cast<unsigned char>(*p)) || strchr("_-.:", *p)))
-        ++p;
-    return p;
-}
-
-const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
-{
-    p = skipWs(p);
-    if (!p || !*p)
-        return nullptr;
-    const char* name = p;
-    p = readName(p);
-    if (!p || !*p)
-        return nullptr;
-    if (nameLength)
-        *nameLength = size_t(p - name);
-    p = skipWs(p);
-    if (!p || *p != '=')
-        return nullptr;
-    p = skipWs(p + 1);
-    if (!p || !*p)
-        return nullptr;
-    if (*p == '\'')
-        return readText(p + 1, "'", false);
-    if (*p == '"')
-        return readText(p + 1, "\"", false);
-    while (*p && !isWs(*p) && *p != '/' && *p != '>') {
-        if (*p == '\'' || *p == '"')
-            return nullptr;
-        ++p;
-    }
-    return p;
-}
-
-const char* ParseGuard::declaration(const char* p) const
-{
-    p = skipWs(p);
-    if (!p || !equal(p, "<?xml", true))
-        return nullptr;
-    p += 5;
-    while (p && *p) {
-        if (*p == '>')
-            return p + 1;
-        p = skipWs(p);
-        if (!p || !*p)
-            break;
-        if (equal(p, "version", true) || equal(p, "encoding", true) || equal(p, "standalone", true))
-            p = attribute(p);
-        else
-            while (*p && *p != '>' && !isWs(*p))
-                ++p;
-    }
-    return nullptr;
-}
-
-const char* ParseGuard::comment(const char* p) const
-{
-    p = skipWs(p);
-    if (!p || !equal(p, "<!--", false))
-        return nullptr;
-    for (p += 4; *p && !equal(p, "-->", false); ++p) {
-    }
-    return *p ? p + 3 : p;
-}
-
-const char* ParseGuard::cdata(const char* p) const
-{
-    if (!equal(p, "<![CDATA[", false))
-        return nullptr;
-    for (p += 9; *p && !equal(p, "]]>", false); ++p) {
-    }
-    return readText(p, "]]>", false);
-}
-
-const char* ParseGuard::unknown(const char* p) const
-{
-    p = skipWs(p);
-    if (!p || *p != '<')
-        return nullptr;
-    for (++p; *p && *p != '>'; ++p) {
-    }
-    return *p == '>' ? p + 1 : p;
-}
-
-ParseGuard::Kind ParseGuard::identify(const char* p) const
-{
-    p = skipWs(p);
-    if (!p || *p != '<')
-        return None;
-    if (equal(p, "<?xml", true))
-        return Declaration;
-    if (equal(p, "<!--", false))
-        return Comment;
-    if (equal(p, "<![CDATA[", false))
-        return Cdata;
-    if (equal(p, "<!", false))
-        return Unknown;
-    if (isAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
-        return Element;
-    return Unknown;
-}
-
-const char* ParseGuard::node(Kind kind, const char* p)
-{
-    switch (kind) {
-    case Declaration: return declaration(p);
-    case Comment: return comment(p);
-    case Cdata: return cdata(p);
-    case Unknown: return unknown(p);
-    case Element: return element(p);
-    default: return nullptr;
-    }
-}
-
-// One element with all it contains; the open elements live on a stack of
-// their end tags instead of the call stack.
-const char* ParseGuard::element(const char* p)
-{
-    std::vector<std::string> open;
-    for (;;) {
-        // The start tag of an element, p at its '<'.
-        p = skipWs(p);
-        if (!p || *p != '<')
-            return nullptr;
-        // TinyXML links the element into the tree even when its name or
-        // anything after it fails to parse, so it counts from here.
-        if (int(open.size()) + 1 > maxDepth)
-            maxDepth = int(open.size()) + 1;
-        p = skipWs(p + 1);
-        const char* name = p;
-        p = readName(p);
-        if (!p || !*p)
-            return nullptr;
-        std::string endTag = "</" + std::string(name, p);
-        long long attributes = 0;
-        bool empty = false;
-        for (;;) {
-            p = skipWs(p);
-            if (!p || !*p)
-                return nullptr;
-            if (*p == '/') {
-                if (p[1] != '>')
-                    return nullptr;
-                p += 2;
-                empty = true;
-                break;
-            }
-            if (*p == '>') {
-                ++p;
-                break;
-            }
-            size_t nameLength = 0;
-            p = attribute(p, &nameLength);
-            if (!p || !*p)
-                return nullptr;
-            // The new name is compared with each earlier one, at most all
-            // of its bytes and its end each time.
-            attributeWork += attributes++ * (static_cast<long long>(nameLength) + 1);
-            if (tooMuch())
-                return nullptr;
-        }
-        if (tooMuch())
-            return nullptr;
-        if (!empty)
-            open.push_back(endTag);
-
-        // The content of the innermost open element, up to the next start tag.
-        for (;;) {
-            if (open.empty())
-                return p;
-            p = skipWs(p);
-            if (!p || !*p)
-                return nullptr;
-            if (*p != '<') {
-                p = readText(p, "<", true);   // text up to the next '<'
-                if (!p)
-                    return nullptr;
-                --p;
-                continue;
-            }
-            if (equal(p, "</", false)) {
-                if (!equal(p, open.back().c_str(), false))
-                    return nullptr;
-                p = skipWs(p + open.back().size());
-                if (!p || *p != '>')
-                    return nullptr;
-                ++p;
-                open.pop_back();
-                continue;
-            }
-            Kind kind = identify(p);
-            if (kind == Element)
-                break;
-            p = node(kind, p);
-        }
-    }
-}
-
-void ParseGuard::walk(const char* p)
-{
-    p = skipWs(p);
-    while (p && *p && !tooMuch()) {
-        Kind kind = identify(p);
-        if (kind == None)
-            break;
-        p = node(kind, p);
-        p = skipWs(p);
-    }
-}
-
-// ---- The encoding, decided before TinyXML parses ----
-
-bool startsNoCase(const char* p, const char* word)
-{
-    for (; *word; ++p, ++word)
-        if (tolower(static_cast<unsigned char>(*p)) != *word)
-            return false;
-    return true;
-}
-
-const char* skipAsciiWs(const char* p)
-{
-    while (*p && isWs(*p))
-        ++p;
-    return p;
-}
-
-bool startsWithBom(const char* p)
-{
-    return memcmp(p, "\xEF\xBB\xBF", 3) == 0;
-}
-
-// The declaration at the start of text, read strictly: "<?xml", the
-// attributes version, encoding and standalone set apart by blanks, each
-// value quoted and plain ASCII without quotes, markup or references (a save
-// prints it back between double quotes), then "?>". TinyXML takes whatever
-// follows "<?xml" up to the next '>' for the declaration, so one with a
-// missing quote or "?>" would swallow the start of the reminders; such a
-// declaration is refused.
-bool readDeclaration(const char* p, bool* declared, std::string* encoding)
-{
-    *declared = false;
-    encoding->clear();
-    if (startsWithBom(p))
-        p += 3;
-    p = skipAsciiWs(p);
-    if (!startsNoCase(p, "<?xml"))
-        return true;
-    *declared = true;
-    p += 5;
-    for (;;) {
-        const char* before = p;
-        p = skipAsciiWs(p);
-        if (p[0] == '?' && p[1] == '>')
-            return true;
-        if (p == before)
-            return false;
-        const char* name = nullptr;
-        for (const char* known : { "version", "encoding", "standalone" })
-            if (startsNoCase(p, known))
-                name = known;
-        if (!name)
-            return false;
-        p = skipAsciiWs(p + strlen(name));
-        if (*p != '=')
-            return false;
-        p = skipAsciiWs(p + 1);
-        char quote = *p;
-        if (quote != '"' && quote != '\'')
-            return false;
-        const char* value = ++p;
-        for (; *p != quote; ++p) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c < 0x20 || c > 0x7E || strchr("<>&\"'", c))
+        if (const TiXmlElement* e = node->ToElement())
+            ++(e->ValueStr() == szRems ? rems : others);
+        bool ownDeclaration = declared && index == 0 && node->ToDeclaration();
+        if (node->ToUnknown() || (node->ToDeclaration() && !ownDeclaration)) {
+            if (span.end < span.begin + 2 || text[span.end - 1] != '>')
+                return false;
+            // Written first in a file, it must still read as it did.
+            if (node->ToDeclaration() && !remDeclarationReads(text.c_str() + span.begin))
+                return false;
+            TiXmlUnknown raw;
+            raw.SetValue(text.substr(span.begin + 1, span.end - span.begin - 2));
+            node = doc.ReplaceChild(node, raw);
+            if (!node)
                 return false;
         }
-        if (strcmp(name, "encoding") == 0)
-            encoding->assign(value, p);
-        ++p;
-    }
-}
-
-// The top level of a reminders file: the declaration first when there is
-// one, comments, and at most one element, `rems`. TinyXML keeps reading
-// after a node only while the next byte begins one, so anything else would
-// leave the rest of the file unread; and a comment without its end runs to
-// the end of the text, taking whatever follows it.
-bool holdsOnlyRems(const TiXmlDocument& doc, bool declared, const std::string& text)
-{
-    int elements = 0;
-    const TiXmlNode* last = nullptr;
-    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
         last = node;
-        if (node->ToDeclaration() && declared && node == doc.FirstChild())
-            continue;
-        if (node->ToComment())
-            continue;
-        const TiXmlElement* e = node->ToElement();
-        if (!e || e->ValueStr() != szRems || ++elements > 1)
-            return false;
     }
+    if (index != walk.topLevel.size())
+        return false;
     if (const TiXmlComment* c = last ? last->ToComment() : nullptr) {
         size_t end = text.find_last_not_of(std::string(" \t\n\v\f\r\0", 7));
         std::string whole = "<!--" + c->ValueStr() + "-->";
@@ -468,56 +63,8 @@ bool holdsOnlyRems(const TiXmlDocument& doc, bool declared, const std::string& t
             text.compare(end + 1 - whole.size(), whole.size(), whole) != 0)
             return false;
     }
-    return true;
+    return rems == 1 || (rems == 0 && others == 0);
 }
-
-} // namespace
-
-long long remMaxAttributeWork(size_t textSize)
-{
-    return RemAttributeWorkBase + RemAttributeWorkPerByte * static_cast<long long>(textSize);
-}
-
-void remMeasureParse(const char* text, bool utf8, int* depth, long long* attributeWork)
-{
-    ParseGuard guard(utf8, remMaxAttributeWork(strlen(text)));
-    guard.walk(text);
-    *depth = guard.maxDepth;
-    *attributeWork = guard.attributeWork;
-}
-
-bool remWithinParseLimits(const char* text, bool utf8)
-{
-    int depth;
-    long long attributeWork;
-    remMeasureParse(text, utf8, &depth, &attributeWork);
-    return depth <= RemMaxDepth && attributeWork <= remMaxAttributeWork(strlen(text));
-}
-
-bool remReadEncoding(const char* text, bool* utf8, bool* declared)
-{
-    std::string encoding;
-    if (!readDeclaration(text, declared, &encoding))
-        return false;
-    if (startsWithBom(text)) {
-        *utf8 = true;
-    } else if (!encoding.empty()) {
-        *utf8 = cp1251SameNoCase(encoding.c_str(), "utf-8") || cp1251SameNoCase(encoding.c_str(), "utf8");
-    } else {
-        // Plain ASCII reads the same either way; windows-1251 letters are
-        // almost never valid UTF-8.
-        size_t size = strlen(text);
-        bool high = false;
-        for (size_t i = 0; i < size && !high; ++i)
-            high = static_cast<unsigned char>(text[i]) > 0x7F;
-        *utf8 = high && isValidUtf8(text, size);
-    }
-    return true;
-}
-
-namespace {
-
-// ---- Printing ----
 
 // TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;".
 void encode(const std::string& in, std::string& out)
@@ -634,48 +181,35 @@ void copyText(char (&field)[N], const char* value, bool utf8)
 
 } // namespace
 
-std::string remParserText(const char* data, size_t size)
-{
-    // As LoadFile: CR LF and lone CR become LF, and the text ends at the
-    // first zero byte. The padding keeps TinyXML, which steps over a UTF-8
-    // sequence whole, inside the buffer at a cut sequence at the end.
-    std::string text;
-    text.reserve(size + 8);
-    for (size_t i = 0; i < size && data[i]; ++i) {
-        if (data[i] == '\r') {
-            text += '\n';
-            if (i + 1 < size && data[i + 1] == '\n')
-                ++i;
-        } else {
-            text += data[i];
-        }
-    }
-    text.append(8, '\0');
-    return text;
-}
-
 RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8)
 {
     doc.Clear();
     *bom = false;
     *utf8 = false;
-    if (size == 0)
+    if (remIsBlank(data, size))
         return RemParseEmpty;
     // A text file holds no zero byte; TinyXML would end the text at it.
     if (memchr(data, 0, size))
         return RemParseFailed;
     std::string text = remParserText(data, size);
     bool textUtf8 = false, declared = false;
-    if (!remReadEncoding(text.c_str(), &textUtf8, &declared) || !remWithinParseLimits(text.c_str(), textUtf8))
+    if (!remReadEncoding(text.c_str(), &textUtf8, &declared))
         return RemParseFailed;
+    if (textUtf8 && !isValidUtf8(text.c_str(), strlen(text.c_str())))
+        text = remMixedToUtf8(text);
+    RemWalk walk;
+    remWalkText(text.c_str(), textUtf8, &walk);
+    if (!remWithinParseLimits(walk, strlen(text.c_str())))
+        return RemParseFailed;
+    text = remResolveReferences(text, textUtf8, &walk);
     // The document ends where TinyXML stopped: at the end of the text, or at
     // a byte of the top level that begins no node, which is no error to it.
     const char* stop = doc.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
-    if (doc.Error() || (stop && *stop) || !holdsOnlyRems(doc, declared, text)) {
+    if (doc.Error() || (stop && *stop) || !keepTopLevel(doc, declared, text, walk)) {
         doc.Clear();
         return RemParseFailed;
     }
-    *bom = size >= 3 && startsWithBom(data);
+    *bom = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0;
     *utf8 = textUtf8;
     return RemParseOk;
 }

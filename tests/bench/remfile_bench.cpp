@@ -19,6 +19,7 @@
 #include <tinyxml.h>
 
 #include "remind.h"
+#include "remguard.h"
 #include "remxml.h"
 
 namespace {

@@ -382,3 +382,45 @@ TEST(RemindersFile, FileWithoutAnEncodingReadsRightBeforeAndAfterASave)
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
     }
 }
+
+// Files that other writers leave: UTF-8 with windows-1251 texts among its
+// own, a DOCTYPE and a processing instruction at the top, an emptied file.
+// Each reads without a word and without a copy; a save writes the mixed
+// file all UTF-8, keeps the top level and makes the emptied file new.
+TEST(RemindersFile, FilesOfOtherWritersReadWithoutAWord)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    const std::string first = Rem(1, "09:00", "Ежедневно", "2024-03-05", "Позвонить маме").Active(false).Line();
+    const std::string second = Rem(2, "При закрытии", "Однократно", "2024-10-01", "Ёлка №1").Active(false).Line();
+    const std::string firstOn = Rem(1, "09:00", "Ежедневно", "2024-03-05", "Позвонить маме").Line();
+    const std::string top = std::string(kRemDecl) + "<!DOCTYPE rems>\r\n<?xml-stylesheet href=\"a.css\"?>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes, saved;
+        int rows;
+    } cases[] = {
+        { "UTF-8 and windows-1251 texts", bom + declUtf8 + "<rems>\r\n" + ToUtf8(first) + second + "</rems>\r\n",
+          bom + declUtf8 + "<rems>\r\n" + ToUtf8(firstOn) + ToUtf8(second) + "</rems>\r\n", 2 },
+        { "DOCTYPE and processing instruction", top + "<rems>\r\n" + first + second + "</rems>\r\n",
+          top + "<rems>\r\n" + firstOn + second + "</rems>\r\n", 2 },
+        { "only a byte-order mark and blanks", bom + " \r\n", RemFile({}), 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_others");
+        app.WriteFile("pellix.xml", c.bytes);
+        // Start() waits for a window that no box holds up.
+        ASSERT_TRUE(app.Start(kClock));
+        EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+        HWND list = app.List();
+        ASSERT_EQ(ListRowCount(list), c.rows);
+        if (c.rows) {
+            EXPECT_EQ(ListRows(list), std::vector<Row>(kTwoRows, kTwoRows + 2));
+            ASSERT_TRUE(SetListChecked(list, 0, true));
+        }
+        ASSERT_TRUE(ExitProgram(app));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
+        EXPECT_FALSE(app.FileExists("pellix.xml.unreadable"));
+    }
+}

@@ -1,6 +1,7 @@
 // A reminders file that cannot be written, on the running program: the user
-// is told once until a save succeeds, every later save tries again, and the
-// box of a save made by a tick leaves the ticks running.
+// is told once until a save succeeds, every later save tries again, the
+// exit asks until it can save, and the box of a save made by a tick leaves
+// the ticks running.
 #include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
@@ -23,6 +24,15 @@ HWND SaveFailedBox(PellioApp& app, DWORD timeoutMs)
 {
     HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, timeoutMs);
     if (box && Text(GetDlgItem(box, 0xFFFF)).find(kSaveFailed) == std::string::npos)
+        return NULL;
+    return box;
+}
+
+// The box of a failed save at exit, which offers Retry and Cancel.
+HWND ExitSaveBox(PellioApp& app, DWORD timeoutMs)
+{
+    HWND box = SaveFailedBox(app, timeoutMs);
+    if (box && (!GetDlgItem(box, IDRETRY) || !GetDlgItem(box, IDCANCEL)))
         return NULL;
     return box;
 }
@@ -86,13 +96,106 @@ TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
     CloseBox(box);
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, secondOff }));
 
-    // The save at exit fails too, already told: the program ends at once.
+    // The save at exit fails too and is told though it was before; the
+    // user lets the change go.
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    box = ExitSaveBox(app, 10000);
+    ASSERT_TRUE(box);
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ first, secondOff }));
     SetWritable(app, true);
+}
+
+// The last save of a run cannot wait for a later one: the exit asks, and the
+// user can make the file writable and keep the change.
+TEST(FailedSave, ExitThatCannotSaveAsksUntilTheFileCanBeWritten)
+{
+    PellioApp app("savefail_exit");
+    app.WriteFile("pellix.ini", AlertIni());
+    const std::string stored = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
+    const std::string switchedOff = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) });
+    app.WriteFile("pellix.xml", stored);
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    box = ExitSaveBox(app, 10000);
+    ASSERT_TRUE(box);
+    EXPECT_NE(Text(GetDlgItem(box, 0xFFFF)).find(ToWindowsPath(app.Path("pellix.xml"))), std::string::npos)
+        << Text(GetDlgItem(box, 0xFFFF));
+    Screenshot("save-failed-at-exit");
+
+    // A retry that fails again asks again, and the program waits.
+    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
+    ASSERT_TRUE(WaitClosed(box, 5000));
+    box = ExitSaveBox(app, 10000);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(app.Running());
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+
+    SetWritable(app, true);
+    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), switchedOff);
+}
+
+// When Windows ends the session nothing waits for the user: the program
+// ends with the file as it could leave it.
+TEST(FailedSave, EndOfTheSessionShowsNoBox)
+{
+    PellioApp app("savefail_endsession");
+    app.WriteFile("pellix.ini", AlertIni());
+    const std::string stored = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
+    app.WriteFile("pellix.xml", stored);
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(app.Main(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+    SetWritable(app, true);
+}
+
+// The box comes for a save that failed, not for the message alone, which
+// any program can post.
+TEST(FailedSave, MessageFromOutsideOpensNoBox)
+{
+    PellioApp app("savefail_message");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") }));
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    for (int i = 0; i < 5; i++)
+        PostMessageA(app.Main(), WM_SAVEFAILED, 0, 0);
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 2000));
+
+    // A real failure is told, once, also with the message posted around it.
+    SetWritable(app, false);
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    PostMessageA(app.Main(), WM_SAVEFAILED, 0, 0);
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+    PostMessageA(app.Main(), WM_SAVEFAILED, 0, 0);
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 2000));
+    SetWritable(app, true);
+    ASSERT_TRUE(ExitProgram(app));
 }
 
 TEST(FailedSave, BoxOfASaveMadeByATickLeavesTheTicksRunning)
@@ -126,9 +229,6 @@ TEST(FailedSave, BoxOfASaveMadeByATickLeavesTheTicksRunning)
     for (HWND hWnd : Alerts(app.Pid()))
         PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
-    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
     SetWritable(app, true);
+    ASSERT_TRUE(ExitProgram(app));
 }

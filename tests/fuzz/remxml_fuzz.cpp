@@ -10,7 +10,9 @@
 
 #include <tinyxml.h>
 
+#include "remguard.h"
 #include "remind.h"
+#include "remtext.h"
 #include "remxml.h"
 
 namespace {
@@ -63,13 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size <= 4096 && remReadEncoding(text.c_str(), &textUtf8, &declared)) {
         TiXmlDocument direct;
         direct.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
-        int depth;
-        long long attributeWork;
-        remMeasureParse(text.c_str(), textUtf8, &depth, &attributeWork);
-        bool walkedWhole = depth <= RemMaxDepth && attributeWork <= remMaxAttributeWork(strlen(text.c_str()));
-        if (walkedWhole && treeDepth(direct) > depth)
+        RemWalk walk;
+        remWalkText(text.c_str(), textUtf8, &walk);
+        bool walkedWhole = remWithinParseLimits(walk, strlen(text.c_str()));
+        if (walkedWhole && treeDepth(direct) > walk.depth)
             abort();
-        if (treeDepth(direct) > RemMaxDepth && remWithinParseLimits(text.c_str(), textUtf8))
+        if (treeDepth(direct) > RemMaxDepth && walkedWhole)
             abort();
     }
 

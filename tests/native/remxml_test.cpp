@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include "remind.h"
+#include "remguard.h"
 #include "remxml.h"
 
 namespace {
@@ -158,22 +159,22 @@ TEST(RemFileRoundTrip, KeepsWhatIsNotTheReminders)
 {
     std::string file =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-        "<!-- мои напоминания -->\n"
+        u8"<!-- мои напоминания -->\n"
         "<rems owner=\"me\">\n"
         "  <rem id=\"7\" active=\"yes\" extra=\"dropped\" text=\"hi\"/>\n"
         "  <note>dropped</note>\n"
         "</rems>\n"
-        "<!-- конец -->\n";
+        u8"<!-- конец -->\n";
     std::vector<REMIND> list = load(file);
     ASSERT_EQ(list.size(), 1u);
     std::string expected =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
-        "<!-- мои напоминания -->\r\n"
+        u8"<!-- мои напоминания -->\r\n"
         "<rems owner=\"me\">\r\n"
         "    <rem id=\"7\" active=\"1\" time=\"\" period=\"\" week_days=\"\" date=\"\" text=\"hi\""
         " sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"
         "</rems>\r\n"
-        "<!-- конец -->\r\n";
+        u8"<!-- конец -->\r\n";
     EXPECT_EQ(save(file, list), expected);
 }
 
@@ -236,10 +237,10 @@ TEST(RemFileReading, EntitiesAndLineEnds)
 {
     // CR LF inside a value is a line end of the file, read as LF; an
     // unknown entity loses its '&', as TinyXML reads it.
-    std::string file = "<rems>\r\n<rem text=\"a&#x0D;&#x0A;b &lt;&unknown; &#xE2;\r\nc\" />\r\n</rems>\r\n";
+    std::string file = "<rems>\r\n<rem text=\"a&#x0D;&#x0A;b &lt;&unknown; &#x44F;\r\nc\" />\r\n</rems>\r\n";
     std::vector<REMIND> list = load(file);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_STREQ(list[0].text, "a\r\nb <unknown; \xE2\nc");
+    EXPECT_STREQ(list[0].text, "a\r\nb <unknown; я\nc");
 }
 
 TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
@@ -249,8 +250,6 @@ TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
         { "unclosed attribute", "<rems><rem text=\"abc /></rems>" },
         { "garbage", std::string("\x01\xFF<\x00\xEF\xBB>\x80<<&#x", 13) },
         { "cut UTF-8 at the end", "\xEF\xBB\xBF<rems a=\"\xF0" },
-        { "only a byte-order mark", "\xEF\xBB\xBF" },
-        { "blanks", "  \r\n\t" },
         { "zero bytes", std::string(64, '\0') },
         { "deep nesting", repeat("<a>", 1000000) },
     };
@@ -260,9 +259,8 @@ TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
     }
 }
 
-// A file that TinyXML reads only in part, or whose top level holds more
-// than the declaration, comments and rems, is no reminders file: its
-// reminders must not vanish without a word.
+// A file that TinyXML reads only in part, or whose elements are not one
+// rems, is no reminders file: its reminders must not vanish without a word.
 TEST(RemFileDamaged, FileNotReadWholeIsRefused)
 {
     const std::string rems = std::string("<rems>\r\n") + kPlainLine + "</rems>\r\n";
@@ -272,20 +270,21 @@ TEST(RemFileDamaged, FileNotReadWholeIsRefused)
         { "no-break space in UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n\xC2\xA0" + rems },
         { "DOCTYPE with internal subset",
           kDecl + std::string("<!DOCTYPE rems [\r\n<!ENTITY x \"y\">\r\n]>\r\n") + rems },
-        { "DOCTYPE", kDecl + std::string("<!DOCTYPE rems>\r\n") + rems },
         { "declaration without closing quote",
           "<?xml version=\"1.0\" encoding=\"windows-1251 ?>\r\n" + rems },
         { "declaration without ?>", "<?xml version=\"1.0\" encoding=\"windows-1251\"\r\n" + rems },
         { "declaration without ?> before an empty list",
           "<?xml version=\"1.0\" encoding=\"windows-1251\"\r\n<rems />\r\n" },
         { "attributes of the declaration run together", "<?xml version=\"1.0\"encoding=\"UTF-8\"?>" + rems },
-        { "a second declaration", kDecl + std::string("<?xml-stylesheet href=\"a.css\"?>\r\n") + rems },
         { "foreign root", kDecl + std::string("<reminders>\r\n") + kPlainLine + "</reminders>\r\n" },
         { "root in capitals", kDecl + std::string("<REMS>\r\n") + kPlainLine + "</REMS>\r\n" },
-        { "another element beside rems", kDecl + rems + "<other />\r\n" },
         { "two rems", kDecl + rems + rems },
         { "text after rems", kDecl + rems + "x\r\n" },
         { "comment without its end", kDecl + std::string("<!-- старые\r\n") + rems },
+        { "DOCTYPE without its end", kDecl + std::string("<!DOCTYPE rems\r\n") + rems },
+        { "processing instruction without its end", kDecl + rems + "<?php echo 1; ?" },
+        { "only other elements", kDecl + std::string("<a />\r\n<b />\r\n") },
+        { "a broken later declaration", kDecl + rems + "<?xml version=\"1.0\" broken ?>\r\n" },
         { "zero byte after rems", kDecl + rems + std::string(1, '\0') + rems },
     };
     for (const auto& c : cases) {
@@ -471,9 +470,136 @@ TEST(RemFileUtf8, UnheldCharactersBecomeQuestionMarksAndLongTextsAreCutByLetters
     EXPECT_NE(saved.find(u8"text=\"" + repeat(u8"Я", 179) + "\""), std::string::npos);
 }
 
-TEST(RemFileEmpty, NoBytesIsNotAnError)
+// A file that says UTF-8 and holds windows-1251 texts too, as a program
+// leaves it that wrote its own texts into a file an editor had saved in
+// UTF-8: each text is read in the encoding it is in, and the file is
+// written back all UTF-8. u8 literals are UTF-8, plain ones windows-1251.
+std::string remLine(const std::string& id, const std::string& period, const std::string& text,
+                    const std::string& file)
 {
-    load("", RemParseEmpty);
+    return "    <rem id=\"" + id + "\" active=\"1\" time=\"09:00\" period=\"" + period +
+           "\" week_days=\"\" date=\"2024-03-04\" text=\"" + text + "\" sound=\"\" file=\"" + file +
+           "\" repeat_date=\"\" repeat_time=\"\" />\r\n";
+}
+
+TEST(RemFileUtf8, MixedFileIsReadTextByTextAndWrittenBackAsUtf8)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    const std::string utf8Line = remLine("1", u8"Ежедневно", u8"Позвонить маме", u8"C:\\Папка\\а.doc");
+    const std::string cp1251Line = remLine("2", "Ежедневно", "Ёлка 1", "C:\\Папка\\б.doc");
+    const std::string cp1251AsUtf8 = remLine("2", u8"Ежедневно", u8"Ёлка 1", u8"C:\\Папка\\б.doc");
+    auto rems = [](const std::string& lines) { return "<rems>\r\n" + lines + "</rems>\r\n"; };
+    struct { const char* name; std::string file; std::string saved; } cases[] = {
+        { "byte-order mark, declared UTF-8, texts of both",
+          bom + declUtf8 + rems(utf8Line + cp1251Line), bom + declUtf8 + rems(utf8Line + cp1251AsUtf8) },
+        { "declared UTF-8, windows-1251 texts",
+          declUtf8 + rems(cp1251Line), declUtf8 + rems(cp1251AsUtf8) },
+        { "byte-order mark and declared windows-1251, windows-1251 texts",
+          bom + kDecl + rems(cp1251Line), bom + kDecl + rems(cp1251AsUtf8) },
+        { "byte-order mark, windows-1251 comment and texts",
+          bom + "<!-- мои -->\r\n" + rems(cp1251Line), bom + u8"<!-- мои -->\r\n" + rems(cp1251AsUtf8) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.file);
+        ASSERT_FALSE(list.empty());
+        const REMIND& last = list.back();
+        EXPECT_STREQ(last.period, "Ежедневно");
+        EXPECT_STREQ(last.text, "Ёлка 1");
+        EXPECT_STREQ(last.file, "C:\\Папка\\б.doc");
+        if (list.size() == 2) {
+            EXPECT_STREQ(list[0].text, "Позвонить маме");
+            EXPECT_STREQ(list[0].file, "C:\\Папка\\а.doc");
+        }
+        std::string saved = save(c.file, list);
+        EXPECT_EQ(saved, c.saved);
+        std::vector<REMIND> again = load(saved);
+        ASSERT_EQ(again.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            expectSame(again[i], list[i]);
+        EXPECT_EQ(save(saved, again), saved);
+    }
+}
+
+// A reference names a character, whatever the file's encoding; the program
+// holds it in windows-1251 or, where windows-1251 has none, as '?'.
+TEST(RemFileReading, CharacterReferencesBecomeTheirCharacters)
+{
+    struct { const char* value; const char* text; } cases[] = {
+        { "A&#1040;B&#8364;C&#x1F600;D", "A\xC0" "B\x88" "C?D" },
+        { "&#65;&#x42;&#x44F;&#1103;", "AB\xFF\xFF" },
+        { "&#0;x", "?x" },
+        { "&#x;x", "?x" },
+        { "&#xD800;x&#xDFFF;", "?x?" },
+        { "&#x110000;x&#99999999999999999999;y&#xFFFFFFFFFF;", "?x?y?" },
+        { "&#x10FFFF;&#xE2;&#160;", "??\xA0" },
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& start : { std::string(kDecl), bom, std::string() }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(start + c.value);
+            std::string file = start + "<rems><rem text=\"" + c.value + "\" /></rems>";
+            std::vector<REMIND> list = load(file);
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_STREQ(list[0].text, c.text);
+        }
+    }
+    // Written back as the characters: windows-1251 bytes, or UTF-8 in a
+    // UTF-8 file, whose other nodes keep every character they name.
+    std::string file = std::string(kDecl) + "<rems><rem text=\"A&#1040;B&#8364;C&#x1F600;D\" /></rems>";
+    EXPECT_NE(save(file, load(file)).find("text=\"A\xC0" "B\x88" "C?D\""), std::string::npos);
+    file = bom + "<rems note=\"&#x1F600;&#0;&#x416;\"><rem text=\"A&#1040;B&#8364;C&#x1F600;D\" /></rems>";
+    std::string saved = save(file, load(file));
+    EXPECT_NE(saved.find(u8"<rems note=\"\U0001F600?Ж\">"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(u8"text=\"AАB€C?D\""), std::string::npos) << saved;
+}
+
+// Beside its one rems, a file keeps what other writers put at its top
+// level, and a save writes it back as it was.
+TEST(RemFileTopLevel, OtherNodesAreKeptByteForByte)
+{
+    const std::string rems = std::string("<rems>\r\n") + kPlainLine + "</rems>\r\n";
+    struct { const char* name; std::string file; } cases[] = {
+        { "DOCTYPE", kDecl + std::string("<!DOCTYPE rems>\r\n") + rems },
+        { "processing instructions",
+          kDecl + std::string("<?xml-stylesheet href=\"a.css\" type=\"text/css\"?>\r\n<?php echo 1; ?>\r\n") + rems },
+        { "a processing instruction first", "<?xml-stylesheet href=\"a.css\"?>\r\n" + rems },
+        { "an element of another name before rems", kDecl + std::string("<reminders />\r\n") + rems },
+        { "elements and comments around rems",
+          kDecl + std::string("<!-- мои -->\r\n<other a=\"1\">\r\n    <x>text</x>\r\n</other>\r\n") + rems +
+              "<!-- конец -->\r\n<more />\r\n" },
+        { "a declaration after rems", rems + kDecl },
+        { "a second declaration", kDecl + rems + "<?xml version=\"1.1\" encoding=\"koi8-r\"?>\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.file);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(save(c.file, list), c.file);
+    }
+    // Without any element the file is the program's, with no reminders yet.
+    std::string file = kDecl + std::string("<!DOCTYPE rems>\r\n<!-- пусто -->\r\n");
+    EXPECT_TRUE(load(file).empty());
+    EXPECT_EQ(save(file, { zeroed() }), file + rems);
+}
+
+// An emptied file, as an editor saves it, is a new file.
+TEST(RemFileEmpty, NoBytesOrOnlyBlanksIsNotAnError)
+{
+    struct { const char* name; std::string bytes; RemParse result; } cases[] = {
+        { "no bytes", "", RemParseEmpty },
+        { "blanks and line ends", "  \r\n\t\n", RemParseEmpty },
+        { "only a byte-order mark", "\xEF\xBB\xBF", RemParseEmpty },
+        { "a byte-order mark and blanks", "\xEF\xBB\xBF \r\n", RemParseEmpty },
+        { "half a byte-order mark", "\xEF\xBB", RemParseFailed },
+        { "a byte-order mark and a letter", "\xEF\xBB\xBF \xE0", RemParseFailed },
+        { "a blank and a zero byte", std::string(" \0", 2), RemParseFailed },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(load(c.bytes, c.result).empty());
+    }
 }
 
 TEST(ReminderTexts, ByteOrder)

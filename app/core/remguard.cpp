@@ -1,0 +1,398 @@
+// The walk over a reminders file's text that comes before TinyXML parses
+// it. TinyXML parses nested elements by recursion, so a file of a million
+// "<a>" overflows the stack, and its duplicate-attribute test compares each
+// new attribute's name with every earlier one of its element. This scanner
+// walks the bytes the way TinyXML's parser does in the same encoding (same
+// tokens, same skips, same places where it gives up) but without recursion,
+// measuring the nesting and the attribute work before TinyXML is let at the
+// bytes; on the way it notes the character references TinyXML will decode
+// and where each top-level node lies.
+#include "remguard.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+namespace {
+
+bool isWs(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+}
+
+bool isAlpha(unsigned char c) { return c < 127 ? isalpha(c) != 0 : true; }
+bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
+
+class ParseGuard {
+public:
+    ParseGuard(const char* text, bool utf8Text, RemWalk* result)
+        : base(text), utf8(utf8Text), maxAttributeWork(remMaxAttributeWork(strlen(text))), walk_(result) {}
+
+    void walk();
+
+private:
+    const char* base;
+    bool utf8;
+    long long maxAttributeWork;
+    RemWalk* walk_;
+
+    const char* skipWs(const char* p) const;
+    bool equal(const char* p, const char* tag, bool ignoreCase) const;
+    const char* nextChar(const char* p) const;
+    const char* skipEntity(const char* p) const;
+    const char* readText(const char* p, const char* endTag, bool trim) const;
+    const char* readName(const char* p) const;
+    const char* attribute(const char* p, size_t* nameLength = nullptr) const;
+    const char* declaration(const char* p) const;
+    const char* comment(const char* p) const;
+    const char* cdata(const char* p) const;
+    const char* unknown(const char* p) const;
+    const char* element(const char* p);
+
+    enum Kind { None, Declaration, Comment, Cdata, Unknown, Element };
+    Kind identify(const char* p) const;
+    const char* node(Kind kind, const char* p);
+    bool tooMuch() const
+    {
+        return walk_->depth > RemMaxDepth || walk_->attributeWork > maxAttributeWork;
+    }
+};
+
+const char* ParseGuard::skipWs(const char* p) const
+{
+    if (!p || !*p)
+        return nullptr;
+    if (utf8) {
+        while (*p) {
+            const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+            if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) ||
+                                 (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF)))) {
+                p += 3;
+                continue;
+            }
+            if (!isWs(*p))
+                break;
+            ++p;
+        }
+    } else {
+        while (*p && isWs(*p))
+            ++p;
+    }
+    return p;
+}
+
+bool ParseGuard::equal(const char* p, const char* tag, bool ignoreCase) const
+{
+    if (!p || !*p)
+        return false;
+    for (; *tag; ++p, ++tag) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (!c)
+            return false;
+        if (ignoreCase && c < 128)
+            c = static_cast<unsigned char>(tolower(c));
+        if (c != static_cast<unsigned char>(*tag))
+            return false;
+    }
+    return true;
+}
+
+// A character reference, as TinyXML takes one: "&#", an 'x' for hex, and
+// the digits back from the next ';' anywhere after it to the nearest 'x'
+// (or '#'), which may lie far beyond the reference's own digits; anything
+// else between is an error.
+const char* ParseGuard::skipEntity(const char* p) const
+{
+    if (p[1] == '#' && p[2]) {
+        bool hex = p[2] == 'x';
+        if (hex && !p[3])
+            return nullptr;
+        const char* end = strchr(p + (hex ? 3 : 2), ';');
+        if (!end)
+            return nullptr;
+        char stop = hex ? 'x' : '#';
+        const char* q = end - 1;
+        for (; *q != stop; --q) {
+            bool digit = *q >= '0' && *q <= '9';
+            if (hex)
+                digit = digit || (*q >= 'a' && *q <= 'f') || (*q >= 'A' && *q <= 'F');
+            if (!digit)
+                return nullptr;
+        }
+        unsigned long code = 0;
+        for (++q; q < end && code < RemNoCharacter; ++q) {
+            unsigned digit = *q <= '9' ? unsigned(*q - '0') : unsigned((*q | 0x20) - 'a' + 10);
+            code = code * (hex ? 16 : 10) + digit;
+        }
+        if (code > RemNoCharacter)
+            code = RemNoCharacter;
+        walk_->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
+        return end + 1;
+    }
+    static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+    for (const char* e : named)
+        if (strncmp(e, p, strlen(e)) == 0)
+            return p + strlen(e);
+    return p + 1;
+}
+
+const char* ParseGuard::nextChar(const char* p) const
+{
+    int length = 1;
+    if (utf8)
+        length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
+    if (length == 1)
+        return *p == '&' ? skipEntity(p) : p + 1;
+    if (length == 0)
+        return nullptr;
+    return p + length;   // TinyXML steps over the whole sequence, whatever it holds
+}
+
+const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) const
+{
+    if (trim)
+        p = skipWs(p);
+    while (p && *p && !equal(p, endTag, false))
+        p = (trim && isWs(*p)) ? p + 1 : nextChar(p);
+    if (p && *p)
+        p += strlen(endTag);
+    return (p && *p) ? p : nullptr;
+}
+
+const char* ParseGuard::readName(const char* p) const
+{
+    if (!p || !*p || !(isAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
+        return nullptr;
+    while (*p && (isAlnum(static_cast<unsigned char>(*p)) || strchr("_-.:", *p)))
+        ++p;
+    return p;
+}
+
+const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
+{
+    p = skipWs(p);
+    if (!p || !*p)
+        return nullptr;
+    const char* name = p;
+    p = readName(p);
+    if (!p || !*p)
+        return nullptr;
+    if (nameLength)
+        *nameLength = size_t(p - name);
+    p = skipWs(p);
+    if (!p || *p != '=')
+        return nullptr;
+    p = skipWs(p + 1);
+    if (!p || !*p)
+        return nullptr;
+    if (*p == '\'')
+        return readText(p + 1, "'", false);
+    if (*p == '"')
+        return readText(p + 1, "\"", false);
+    while (*p && !isWs(*p) && *p != '/' && *p != '>') {
+        if (*p == '\'' || *p == '"')
+            return nullptr;
+        ++p;
+    }
+    return p;
+}
+
+const char* ParseGuard::declaration(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || !equal(p, "<?xml", true))
+        return nullptr;
+    p += 5;
+    while (p && *p) {
+        if (*p == '>')
+            return p + 1;
+        p = skipWs(p);
+        if (!p || !*p)
+            break;
+        if (equal(p, "version", true) || equal(p, "encoding", true) || equal(p, "standalone", true))
+            p = attribute(p);
+        else
+            while (*p && *p != '>' && !isWs(*p))
+                ++p;
+    }
+    return nullptr;
+}
+
+const char* ParseGuard::comment(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || !equal(p, "<!--", false))
+        return nullptr;
+    for (p += 4; *p && !equal(p, "-->", false); ++p) {
+    }
+    return *p ? p + 3 : p;
+}
+
+const char* ParseGuard::cdata(const char* p) const
+{
+    if (!equal(p, "<![CDATA[", false))
+        return nullptr;
+    for (p += 9; *p && !equal(p, "]]>", false); ++p) {
+    }
+    return readText(p, "]]>", false);
+}
+
+const char* ParseGuard::unknown(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || *p != '<')
+        return nullptr;
+    for (++p; *p && *p != '>'; ++p) {
+    }
+    return *p == '>' ? p + 1 : p;
+}
+
+ParseGuard::Kind ParseGuard::identify(const char* p) const
+{
+    p = skipWs(p);
+    if (!p || *p != '<')
+        return None;
+    if (equal(p, "<?xml", true))
+        return Declaration;
+    if (equal(p, "<!--", false))
+        return Comment;
+    if (equal(p, "<![CDATA[", false))
+        return Cdata;
+    if (equal(p, "<!", false))
+        return Unknown;
+    if (isAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
+        return Element;
+    return Unknown;
+}
+
+const char* ParseGuard::node(Kind kind, const char* p)
+{
+    switch (kind) {
+    case Declaration: return declaration(p);
+    case Comment: return comment(p);
+    case Cdata: return cdata(p);
+    case Unknown: return unknown(p);
+    case Element: return element(p);
+    default: return nullptr;
+    }
+}
+
+// One element with all it contains; the open elements live on a stack of
+// their end tags instead of the call stack.
+const char* ParseGuard::element(const char* p)
+{
+    std::vector<std::string> open;
+    for (;;) {
+        // The start tag of an element, p at its '<'.
+        p = skipWs(p);
+        if (!p || *p != '<')
+            return nullptr;
+        // TinyXML links the element into the tree even when its name or
+        // anything after it fails to parse, so it counts from here.
+        if (int(open.size()) + 1 > walk_->depth)
+            walk_->depth = int(open.size()) + 1;
+        p = skipWs(p + 1);
+        const char* name = p;
+        p = readName(p);
+        if (!p || !*p)
+            return nullptr;
+        std::string endTag = "</" + std::string(name, p);
+        long long attributes = 0;
+        bool empty = false;
+        for (;;) {
+            p = skipWs(p);
+            if (!p || !*p)
+                return nullptr;
+            if (*p == '/') {
+                if (p[1] != '>')
+                    return nullptr;
+                p += 2;
+                empty = true;
+                break;
+            }
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            size_t nameLength = 0;
+            p = attribute(p, &nameLength);
+            if (!p || !*p)
+                return nullptr;
+            // The new name is compared with each earlier one, at most all
+            // of its bytes and its end each time.
+            walk_->attributeWork += attributes++ * (static_cast<long long>(nameLength) + 1);
+            if (tooMuch())
+                return nullptr;
+        }
+        if (tooMuch())
+            return nullptr;
+        if (!empty)
+            open.push_back(endTag);
+
+        // The content of the innermost open element, up to the next start tag.
+        for (;;) {
+            if (open.empty())
+                return p;
+            p = skipWs(p);
+            if (!p || !*p)
+                return nullptr;
+            if (*p != '<') {
+                p = readText(p, "<", true);   // text up to the next '<'
+                if (!p)
+                    return nullptr;
+                --p;
+                continue;
+            }
+            if (equal(p, "</", false)) {
+                if (!equal(p, open.back().c_str(), false))
+                    return nullptr;
+                p = skipWs(p + open.back().size());
+                if (!p || *p != '>')
+                    return nullptr;
+                ++p;
+                open.pop_back();
+                continue;
+            }
+            Kind kind = identify(p);
+            if (kind == Element)
+                break;
+            p = node(kind, p);
+        }
+    }
+}
+
+void ParseGuard::walk()
+{
+    const char* p = skipWs(base);
+    while (p && *p && !tooMuch()) {
+        Kind kind = identify(p);
+        if (kind == None)
+            break;
+        const char* begin = p;
+        p = node(kind, p);
+        if (p)
+            walk_->topLevel.push_back({ size_t(begin - base), size_t(p - base) });
+        p = skipWs(p);
+    }
+}
+
+} // namespace
+
+long long remMaxAttributeWork(size_t textSize)
+{
+    return RemAttributeWorkBase + RemAttributeWorkPerByte * static_cast<long long>(textSize);
+}
+
+void remWalkText(const char* text, bool utf8, RemWalk* walk)
+{
+    *walk = RemWalk();
+    ParseGuard(text, utf8, walk).walk();
+}
+
+bool remWithinParseLimits(const RemWalk& walk, size_t textSize)
+{
+    return walk.depth <= RemMaxDepth && walk.attributeWork <= remMaxAttributeWork(textSize);
+}

@@ -1,0 +1,217 @@
+#include "remtext.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cp1251.h"
+#include "remguard.h"
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+bool isWs(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+}
+
+bool startsNoCase(const char* p, const char* word)
+{
+    for (; *word; ++p, ++word)
+        if (tolower(static_cast<unsigned char>(*p)) != *word)
+            return false;
+    return true;
+}
+
+const char* skipAsciiWs(const char* p)
+{
+    while (*p && isWs(*p))
+        ++p;
+    return p;
+}
+
+bool startsWithBom(const char* p)
+{
+    return memcmp(p, kBom, 3) == 0;
+}
+
+// The declaration at the start of text, read strictly: "<?xml", the
+// attributes version, encoding and standalone set apart by blanks, each
+// value quoted and plain ASCII without quotes, markup or references (a save
+// prints it back between double quotes), then "?>". TinyXML takes whatever
+// follows "<?xml" up to the next '>' for the declaration, so one with a
+// missing quote or "?>" would swallow the start of the reminders; such a
+// declaration is refused.
+bool readDeclaration(const char* p, bool* declared, std::string* encoding)
+{
+    *declared = false;
+    encoding->clear();
+    if (startsWithBom(p))
+        p += 3;
+    p = skipAsciiWs(p);
+    // "<?xml-stylesheet" and the like are processing instructions.
+    if (!startsNoCase(p, "<?xml") || !(isWs(p[5]) || p[5] == '?'))
+        return true;
+    *declared = true;
+    p += 5;
+    for (;;) {
+        const char* before = p;
+        p = skipAsciiWs(p);
+        if (p[0] == '?' && p[1] == '>')
+            return true;
+        if (p == before)
+            return false;
+        const char* name = nullptr;
+        for (const char* known : { "version", "encoding", "standalone" })
+            if (startsNoCase(p, known))
+                name = known;
+        if (!name)
+            return false;
+        p = skipAsciiWs(p + strlen(name));
+        if (*p != '=')
+            return false;
+        p = skipAsciiWs(p + 1);
+        char quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        const char* value = ++p;
+        for (; *p != quote; ++p) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c > 0x7E || strchr("<>&\"'", c))
+                return false;
+        }
+        if (strcmp(name, "encoding") == 0)
+            encoding->assign(value, p);
+        ++p;
+    }
+}
+
+// What a character reference names, in the text's encoding.
+std::string characterFor(unsigned long code, bool utf8)
+{
+    bool scalar = code > 0 && code < RemNoCharacter && !(code >= 0xD800 && code <= 0xDFFF);
+    if (!scalar)
+        return "?";
+    if (utf8)
+        return utf8Of(unsigned(code));
+    unsigned char c = cp1251ByteOf(unsigned(code));
+    return c ? std::string(1, char(c)) : "?";
+}
+
+const size_t kPadding = 8;
+
+} // namespace
+
+bool remIsBlank(const char* data, size_t size)
+{
+    size_t i = size >= 3 && memcmp(data, kBom, 3) == 0 ? 3 : 0;
+    for (; i < size; ++i)
+        if (!isWs(data[i]))
+            return false;
+    return true;
+}
+
+std::string remParserText(const char* data, size_t size)
+{
+    // As LoadFile: CR LF and lone CR become LF, and the text ends at the
+    // first zero byte. The padding keeps TinyXML, which steps over a UTF-8
+    // sequence whole, inside the buffer at a cut sequence at the end.
+    std::string text;
+    text.reserve(size + 8);
+    for (size_t i = 0; i < size && data[i]; ++i) {
+        if (data[i] == '\r') {
+            text += '\n';
+            if (i + 1 < size && data[i + 1] == '\n')
+                ++i;
+        } else {
+            text += data[i];
+        }
+    }
+    text.append(kPadding, '\0');
+    return text;
+}
+
+bool remReadEncoding(const char* text, bool* utf8, bool* declared)
+{
+    std::string encoding;
+    if (!readDeclaration(text, declared, &encoding))
+        return false;
+    if (startsWithBom(text)) {
+        *utf8 = true;
+    } else if (!encoding.empty()) {
+        *utf8 = cp1251SameNoCase(encoding.c_str(), "utf-8") || cp1251SameNoCase(encoding.c_str(), "utf8");
+    } else {
+        // Plain ASCII reads the same either way; windows-1251 letters are
+        // almost never valid UTF-8.
+        size_t size = strlen(text);
+        bool high = false;
+        for (size_t i = 0; i < size && !high; ++i)
+            high = static_cast<unsigned char>(text[i]) > 0x7F;
+        *utf8 = high && isValidUtf8(text, size);
+    }
+    return true;
+}
+
+bool remDeclarationReads(const char* p)
+{
+    bool declared;
+    std::string encoding;
+    return readDeclaration(p, &declared, &encoding);
+}
+
+std::string remMixedToUtf8(const std::string& text)
+{
+    size_t size = strlen(text.c_str());
+    std::string out;
+    out.reserve(size + size / 2 + kPadding);
+    for (size_t begin = 0; begin < size;) {
+        size_t end = text.find_first_of("\"'<>", begin);
+        if (end == std::string::npos || end > size)
+            end = size;
+        std::string piece = text.substr(begin, end - begin);
+        out += isValidUtf8(piece.data(), piece.size()) ? piece : cp1251ToUtf8(piece);
+        if (end < size)
+            out += text[end];
+        begin = end + 1;
+    }
+    out.append(kPadding, '\0');
+    return out;
+}
+
+std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* walk)
+{
+    struct Shift {
+        size_t offset;
+        long long delta;
+    };
+    std::vector<Shift> shifts;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (const RemCharRef& ref : walk->references) {
+        if (ref.code > 0 && ref.code < 0x80)
+            continue;
+        std::string character = characterFor(ref.code, utf8);
+        out.append(text, from, ref.offset - from);
+        out += character;
+        from = ref.offset + ref.length;
+        shifts.push_back({ ref.offset, static_cast<long long>(character.size()) - static_cast<long long>(ref.length) });
+    }
+    out.append(text, from, std::string::npos);
+
+    // Spans and references are both in text order.
+    size_t next = 0;
+    long long delta = 0;
+    auto moved = [&](size_t offset) {
+        while (next < shifts.size() && shifts[next].offset < offset)
+            delta += shifts[next++].delta;
+        return size_t(static_cast<long long>(offset) + delta);
+    };
+    for (RemNodeSpan& span : walk->topLevel) {
+        span.begin = moved(span.begin);
+        span.end = moved(span.end);
+    }
+    return out;
+}

@@ -1,0 +1,51 @@
+// The text of a reminders file as TinyXML is given it: line ends as its
+// LoadFile makes them, the encoding decided before parsing, a file that
+// mixes UTF-8 and windows-1251 made all UTF-8, and character references
+// turned into characters of that encoding. Pure logic.
+#ifndef PELLIO_REMTEXT_H
+#define PELLIO_REMTEXT_H
+
+#include <cstddef>
+#include <string>
+
+struct RemWalk;
+
+// Whether the bytes hold nothing but blanks and line ends, after the UTF-8
+// byte-order mark if there is one: an emptied file.
+bool remIsBlank(const char* data, size_t size);
+
+// The bytes as TinyXML's LoadFile hands them to its parser: line ends
+// normalised, cut at the first zero byte, followed by zero bytes of padding.
+std::string remParserText(const char* data, size_t size);
+
+// The encoding of text (from remParserText): UTF-8 when it begins with the
+// byte-order mark or declares UTF-8, windows-1251 when it declares another
+// encoding; without a declared encoding, UTF-8 when the bytes are valid
+// UTF-8 and not all ASCII, else windows-1251. declared tells whether it
+// begins with a declaration ("<?xml" and a blank or "?>"; "<?xml-..." is a
+// processing instruction). False when it begins with a declaration that is
+// not well-formed.
+bool remReadEncoding(const char* text, bool* utf8, bool* declared);
+
+// Whether the markup at p, which TinyXML takes for a declaration
+// ("<?xml..."), is one that remReadEncoding would read at the start of a
+// file: a well-formed declaration, or a processing instruction such as
+// "<?xml-stylesheet ...?>".
+bool remDeclarationReads(const char* p);
+
+// A text that says it is UTF-8 but whose bytes are not, written by a
+// program that put windows-1251 texts into a UTF-8 file, made valid UTF-8
+// piece by piece: each run of bytes between quotes and angle brackets (an
+// attribute's value, an element's text, a comment) that is valid UTF-8
+// stays, any other is converted from windows-1251.
+std::string remMixedToUtf8(const std::string& text);
+
+// text (from remParserText) with every character reference that TinyXML
+// would not decode right in the given encoding replaced by the character
+// it names: in UTF-8 that character, in windows-1251 its byte or '?' where
+// windows-1251 has none; "&#0;", surrogates and codes past U+10FFFF become
+// '?'. References below 0x80 stay for TinyXML, which reads them right. The
+// walk's top-level nodes are moved to where they lie in the new text.
+std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* walk);
+
+#endif
