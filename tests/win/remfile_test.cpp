@@ -245,7 +245,7 @@ TEST_F(RemFile, MissingAndSharedIdsAreMadeUniqueAndSaved)
 TEST_F(RemFile, KeepsByteOrderMarkCommentsAndForeignDeclaration)
 {
     std::string file = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
-                       "<!-- список -->\r\n"
+                       u8"<!-- список -->\r\n"
                        "<rems>\r\n"
                        "    <rem id=\"5\" active=\"TRUE\" time=\"\" period=\"\" week_days=\"\" date=\"\" text=\"x\""
                        " sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n"
