@@ -29,7 +29,7 @@ bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
 class ParseGuard {
 public:
     ParseGuard(const char* text, bool utf8Text, RemWalk* result)
-        : base(text), utf8(utf8Text), maxAttributeWork(remMaxAttributeWork(strlen(text))), walk_(result) {}
+        : base(text), utf8(utf8Text), maxAttributeWork(remMaxAttributeWork(strlen(text))), found(result) {}
 
     void walk();
 
@@ -37,7 +37,7 @@ private:
     const char* base;
     bool utf8;
     long long maxAttributeWork;
-    RemWalk* walk_;
+    RemWalk* found;   // what the walk measures and notes
 
     const char* skipWs(const char* p) const;
     bool equal(const char* p, const char* tag, bool ignoreCase) const;
@@ -57,7 +57,7 @@ private:
     const char* node(Kind kind, const char* p);
     bool tooMuch() const
     {
-        return walk_->depth > RemMaxDepth || walk_->attributeWork > maxAttributeWork;
+        return found->depth > RemMaxDepth || found->attributeWork > maxAttributeWork;
     }
 };
 
@@ -129,7 +129,7 @@ const char* ParseGuard::skipEntity(const char* p) const
         }
         if (code > RemNoCharacter)
             code = RemNoCharacter;
-        walk_->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
+        found->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
         return end + 1;
     }
     static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
@@ -292,8 +292,8 @@ const char* ParseGuard::element(const char* p)
             return nullptr;
         // TinyXML links the element into the tree even when its name or
         // anything after it fails to parse, so it counts from here.
-        if (int(open.size()) + 1 > walk_->depth)
-            walk_->depth = int(open.size()) + 1;
+        if (int(open.size()) + 1 > found->depth)
+            found->depth = int(open.size()) + 1;
         p = skipWs(p + 1);
         const char* name = p;
         p = readName(p);
@@ -323,7 +323,7 @@ const char* ParseGuard::element(const char* p)
                 return nullptr;
             // The new name is compared with each earlier one, at most all
             // of its bytes and its end each time.
-            walk_->attributeWork += attributes++ * (static_cast<long long>(nameLength) + 1);
+            found->attributeWork += attributes++ * (static_cast<long long>(nameLength) + 1);
             if (tooMuch())
                 return nullptr;
         }
@@ -374,7 +374,7 @@ void ParseGuard::walk()
         const char* begin = p;
         p = node(kind, p);
         if (p)
-            walk_->topLevel.push_back({ size_t(begin - base), size_t(p - base) });
+            found->topLevel.push_back({ size_t(begin - base), size_t(p - base) });
         p = skipWs(p);
     }
 }
