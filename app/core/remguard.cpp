@@ -129,7 +129,9 @@ const char* ParseGuard::skipEntity(const char* p) const
         }
         if (code > RemNoCharacter)
             code = RemNoCharacter;
-        found->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
+        // TinyXML reads an ASCII character right in either encoding.
+        if (code == 0 || code >= 0x80)
+            found->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
         return end + 1;
     }
     static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };

@@ -21,7 +21,8 @@ long long remMaxAttributeWork(size_t textSize);
 const unsigned long RemNoCharacter = 0x110000;
 
 // A character reference that TinyXML decodes ("&#...;" in an attribute
-// value or an element's text), by its bytes in the text and its code.
+// value or an element's text) and may get wrong, any but those of codes 1
+// to 0x7F, by its bytes in the text and its code.
 struct RemCharRef {
     size_t offset;
     size_t length;
@@ -38,7 +39,7 @@ struct RemWalk {
     int depth = 0;                        // the deepest nesting TinyXML's parser can reach,
                                           // never less than the tree it builds
     long long attributeWork = 0;          // the bytes its attribute comparisons may take
-    std::vector<RemCharRef> references;   // in text order
+    std::vector<RemCharRef> references;   // those TinyXML may get wrong, in text order
     std::vector<RemNodeSpan> topLevel;    // in text order
 };
 

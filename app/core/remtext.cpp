@@ -191,8 +191,6 @@ std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* wa
     out.reserve(text.size());
     size_t from = 0;
     for (const RemCharRef& ref : walk->references) {
-        if (ref.code > 0 && ref.code < 0x80)
-            continue;
         std::string character = characterFor(ref.code, utf8);
         out.append(text, from, ref.offset - from);
         out += character;

@@ -44,8 +44,9 @@ std::string remMixedToUtf8(const std::string& text);
 // would not decode right in the given encoding replaced by the character
 // it names: in UTF-8 that character, in windows-1251 its byte or '?' where
 // windows-1251 has none; "&#0;", surrogates and codes past U+10FFFF become
-// '?'. References below 0x80 stay for TinyXML, which reads them right. The
-// walk's top-level nodes are moved to where they lie in the new text.
+// '?' (the walk's references: those below 0x80 stay for TinyXML, which reads
+// them right). The walk's top-level nodes are moved to where they lie in
+// the new text.
 std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* walk);
 
 #endif
