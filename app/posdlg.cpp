@@ -50,8 +50,8 @@ static void StorePosition(HWND hDlg)
     Close(hDlg, IDOK);
 }
 
-// The physical left button, which is the right one when the buttons are
-// swapped; the mouse messages speak of the logical one.
+// The logical left button, the one WM_LBUTTONUP speaks of. GetAsyncKeyState
+// reads the physical buttons, so with the buttons swapped it is the right one.
 static bool LeftButtonDown()
 {
     int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;

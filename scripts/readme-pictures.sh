@@ -2,7 +2,8 @@
 # Retakes the README's pictures of the main window and the settings dialog:
 # tests/e2e/readme_pictures.cpp stages a working day's reminders under a
 # faked clock in Wine's virtual desktop on a private Xvfb display, and the
-# shots are copied into docs/.
+# shots are copied into docs/. The main window is taken once more with
+# Pellio under en_US.UTF-8, on the same day.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELLIO_BUILD_DIR:-$here/build}/win
@@ -24,9 +25,13 @@ trap cleanup EXIT
 pellio_start_xvfb
 pellio_wine_prefix "$WINEPREFIX"
 "$PELLIO_WINESERVER" -p
-rm -rf "$work"
+rm -rf "$work" "$work-en_US"
 PELLIO_BIN_DIR=$build/bin PELLIO_E2E_DIR=$work "$PELLIO_WINE64" "$build/tests/readme_pictures.exe" </dev/null
+PELLIO_BIN_DIR=$build/bin PELLIO_E2E_DIR=$work-en_US PELLIO_APP_LANG=en_US.UTF-8 \
+  "$PELLIO_WINE64" "$build/tests/readme_pictures.exe" --gtest_filter=ReadmePictures.MainWindowOnAWorkingDay </dev/null
 for shot in main-window options; do
   cp "$work/screenshots/$shot.png" "$here/docs/$shot.png"
   echo "docs/$shot.png"
 done
+cp "$work-en_US/screenshots/main-window.png" "$here/docs/main-window-en_US.png"
+echo "docs/main-window-en_US.png"

@@ -104,6 +104,10 @@ TEST(TickSpanTest, LongGapsSpanTheirLastDayAndTheClosingRunItsOwnMinute)
           "2024-03-04 09:00", "2024-03-04 09:00", 1 },
         { "closing run after three minutes", { 2024, 3, 4, 8, 58, 30 }, { 2024, 3, 4, 9, 1, 10 }, kClosing,
           "2024-03-04 08:59", "2024-03-04 09:01", 3 },
+        { "closing run after exactly five minutes", { 2024, 3, 4, 8, 55, 0 }, { 2024, 3, 4, 9, 0, 0 }, kClosing,
+          "2024-03-04 08:56", "2024-03-04 09:00", 5 },
+        { "closing run a second over five minutes", { 2024, 3, 4, 8, 54, 59 }, { 2024, 3, 4, 9, 0, 0 }, kClosing,
+          "2024-03-04 09:00", "2024-03-04 09:00", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +329,7 @@ TEST(TickSpanTest, EachReminderDueInAGapFiresOnceForItsFirstMinute)
             { "yesterday morning", "07:00", szOnce, "", "2024-03-04" },
             { "daily from today", "23:30", szDaily, "", "2024-03-05" } },
           { "2024-03-04 23:30 last night", "2024-03-05 07:00 this morning" } },
-        { "thirty hours: due twice, fired once, from the last day",
+        { "thirty hours: what fell due in the first six is dropped",
           { 2024, 3, 3, 6, 0, 0 },
           { 2024, 3, 4, 12, 0, 0 },
           { { "daily nine", "09:00", szDaily, "", "2024-01-01" },

@@ -43,12 +43,14 @@ target_include_directories(fmod_test PRIVATE ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOU
 target_compile_definitions(fmod_test PRIVATE
   FMOD_TEST_DIR="${FMOD_TEST_DIR}" FMOD_TEST_CAPTURE="${FMOD_TEST_CAPTURE}" FMOD_TEST_BIN="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(fmod_test fmod_test_sounds pellio_sound)
-set_tests_properties(win.fmod_test PROPERTIES ENVIRONMENT "HOME=${FMOD_TEST_HOME}")
+# The tests that need a machine without a sound device run only in the run
+# below, which has none.
+set_tests_properties(win.fmod_test PROPERTIES ENVIRONMENT "HOME=${FMOD_TEST_HOME};GTEST_FILTER=-FmodNoDevice.*")
 # Once more on a machine without a sound device: Wine with its audio drivers
 # switched off.
 add_test(NAME win.fmod_test.no_device COMMAND fmod_test --gtest_filter=FmodNoDevice.*)
 set_tests_properties(win.fmod_test.no_device PROPERTIES TIMEOUT 120 LABELS windows
-  ENVIRONMENT "HOME=${FMOD_TEST_HOME};FMOD_TEST_NO_DEVICE=1;PELLIO_DLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=d")
+  ENVIRONMENT "HOME=${FMOD_TEST_HOME};PELLIO_DLLOVERRIDES=winealsa.drv,winepulse.drv,wineoss.drv=d")
 # The test program binds fmod.dll at load time, like Pellio.exe.
 add_custom_command(TARGET fmod_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fmod> $<TARGET_FILE_DIR:fmod_test>

@@ -576,7 +576,6 @@ TEST_F(Fmod, StartThatFailsFreesItsSample)
 // win.fmod_test.no_device, whose Wine has no audio driver.
 TEST(FmodNoDevice, SampleThatCannotPlayIsFreed)
 {
-    if (!getenv("FMOD_TEST_NO_DEVICE")) GTEST_SKIP() << "needs Wine without audio drivers";
     ASSERT_EQ(waveOutGetNumDevs(), 0u);
     ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
     double before = HeapBytes();
