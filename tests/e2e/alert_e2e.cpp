@@ -559,3 +559,49 @@ TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
     ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
     EXPECT_TRUE(ExitProgram(run.app));
 }
+
+// While a reminder's song plays, another program (this test) replaces its
+// file and then deletes it: both succeed, the song ends soon after, the main
+// window answers throughout and the program exits cleanly.
+TEST(AlertSound, SongReplacedAndDeletedWhileItPlays)
+{
+    SoundRun run("alert_sound_replaced");
+    const std::string song = ToWindowsPath(run.app.Path("song.mp3"));
+    const std::string other = ToWindowsPath(run.app.Path("other.mp3"));
+    ASSERT_TRUE(CopyFileA(ToWindowsPath(ALERT_LONG_SOUND).c_str(), song.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(ToWindowsPath(ProgramDir() + "/rem.mp3").c_str(), other.c_str(), FALSE));
+    run.app.WriteFile("pellix.ini", AlertIni("PlaySound=1\r\nVolume=200\r\n"));
+    run.app.WriteFile("pellix.xml",
+                      RemFile({ Rem(1, "При запуске", "Ежедневно", "2024-03-01", "song").Sound(song) }));
+    ASSERT_TRUE(run.app.Start("", run.app.Path("home")));
+    HWND main = run.app.Main();
+    MaxWatch watch([main] { return SendWaitMs(main); }, 5);
+    HWND alert = WaitForAlert(run.app.Pid(), "song");
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
+
+    EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+    EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
+    // The song has ended once the capture stops growing for half a second,
+    // after a few seconds of the hour: what was read ahead.
+    size_t bytes = 0;
+    run.Peak(&bytes);
+    DWORD grown = GetTickCount();
+    EXPECT_TRUE(Eventually([&] {
+        size_t now = 0;
+        run.Peak(&now);
+        if (now != bytes) {
+            bytes = now;
+            grown = GetTickCount();
+        }
+        return GetTickCount() - grown >= 500;
+    }, kWaitMs, 100)) << "the song played on";
+    const size_t kSecond = 44100 * 2 * 2;
+    EXPECT_LT(bytes, 10 * kSecond);
+    double longest = watch.Stop();
+    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
+    EXPECT_LT(longest, 1000);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
+    EXPECT_TRUE(ExitProgram(run.app));
+}
