@@ -1,13 +1,13 @@
 // fmod.dll: MP3 files decoded through the Audio Compression Manager and
 // played through waveOut, one waveOut stream per channel, so several sounds
 // overlap. Loading a sample reads only the start of its file: enough to find
-// the first frames and decode the first of them. The file is open only while
-// a piece of it is read. Once a sound is started the
+// the first frames and decode the first of them. Once a sound is started the
 // library's own thread, the feeder, opens its stream and decodes the rest a
 // little ahead of the play position into a few buffers, refilling each as
-// waveOut hands it back. So a call never waits for the device or the decoder,
-// and a playing sound holds the same small amount of memory whatever its
-// length. The feeder closes a finished stream and frees its sample.
+// waveOut hands it back; the file is open only while a piece of it is read.
+// So a call never waits for the device or the decoder, and a playing sound
+// holds the same small amount of memory whatever its length. The feeder
+// closes a finished stream and frees its sample.
 #define FMOD_BUILD
 #include "fmod.h"
 
@@ -227,21 +227,24 @@ bool FileIdentity(HANDLE file, DWORD& volume, ULONGLONG& index)
     return true;
 }
 
+// The sound's file once more, while its name still leads to it.
+HANDLE ReopenSoundFile(const Decoder& d)
+{
+    HANDLE file = OpenSoundFile(d.name);
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    if (file == INVALID_HANDLE_VALUE || (FileIdentity(file, volume, index) && volume == d.volume && index == d.index))
+        return file;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
 // The next count bytes of the sound, fewer where its file now ends. After
 // the load the file is opened for this read alone; once it is gone or
 // another file has taken its name, nothing more comes.
 DWORD ReadPiece(Decoder& d, BYTE* to, DWORD count)
 {
-    HANDLE file = d.file;
-    if (file == INVALID_HANDLE_VALUE) {
-        file = OpenSoundFile(d.name);
-        DWORD volume = 0;
-        ULONGLONG index = 0;
-        if (file != INVALID_HANDLE_VALUE && (!FileIdentity(file, volume, index) || volume != d.volume || index != d.index)) {
-            CloseHandle(file);
-            file = INVALID_HANDLE_VALUE;
-        }
-    }
+    HANDLE file = d.file != INVALID_HANDLE_VALUE ? d.file : ReopenSoundFile(d);
     DWORD read = 0;
     if (file != INVALID_HANDLE_VALUE && !ReadAt(file, d.next, to, count, read)) read = 0;
     if (file != d.file && file != INVALID_HANDLE_VALUE) CloseHandle(file);

@@ -450,6 +450,22 @@ struct SoundRun {
             *bytes = total;
         return peak;
     }
+    // Waits until the capture has stopped growing for half a second: the
+    // streams have ended. Gives their peak and bytes.
+    bool Ended(int* peak, size_t* bytes)
+    {
+        Peak(bytes);
+        DWORD grown = GetTickCount();
+        return Eventually([&] {
+            size_t now = 0;
+            *peak = Peak(&now);
+            if (now != *bytes) {
+                *bytes = now;
+                grown = GetTickCount();
+            }
+            return GetTickCount() - grown >= 500;
+        });
+    }
 };
 
 bool Built(const char* file)
@@ -478,19 +494,8 @@ int PlayedPeak(const SoundCase& c)
     int peak = 0;
     if (c.heard) {
         EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
-        // The stream has ended once the capture stops growing for half a second.
         size_t size = 0;
-        run.Peak(&size);
-        DWORD grown = GetTickCount();
-        EXPECT_TRUE(Eventually([&] {
-            size_t now = 0;
-            peak = run.Peak(&now);
-            if (now != size) {
-                size = now;
-                grown = GetTickCount();
-            }
-            return GetTickCount() - grown >= 500;
-        })) << "the capture kept growing";
+        EXPECT_TRUE(run.Ended(&peak, &size)) << "the capture kept growing";
     } else {
         EXPECT_TRUE(Throughout([&] { return (peak = run.Peak()) == 0; }, 4000));
     }
@@ -498,6 +503,18 @@ int PlayedPeak(const SoundCase& c)
     WaitForAlertCount(run.app.Pid(), 0);
     EXPECT_TRUE(ExitProgram(run.app));
     return peak;
+}
+
+// The main window answered within a second while it was watched; then the
+// alert is closed and the program exits.
+void ExpectAnsweredThenExit(SoundRun& run, HWND alert, MaxWatch& watch)
+{
+    double longest = watch.Stop();
+    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
+    EXPECT_LT(longest, 1000);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
+    EXPECT_TRUE(ExitProgram(run.app));
 }
 
 }  // namespace
@@ -550,14 +567,10 @@ TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
     ASSERT_TRUE(alert);
     EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
     // The window is watched a moment longer, while the song plays on.
+    // (Decoding the song before playing it took the window's thread for
+    // seconds.)
     Sleep(1000);
-    double longest = watch.Stop();
-    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
-    // Decoding the song before playing it took the window's thread for seconds.
-    EXPECT_LT(longest, 1000);
-    PostMessageA(alert, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
-    EXPECT_TRUE(ExitProgram(run.app));
+    ExpectAnsweredThenExit(run, alert, watch);
 }
 
 // While a reminder's song plays, another program (this test) replaces its
@@ -582,26 +595,11 @@ TEST(AlertSound, SongReplacedAndDeletedWhileItPlays)
 
     EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
     EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
-    // The song has ended once the capture stops growing for half a second,
-    // after a few seconds of the hour: what was read ahead.
+    // The song ends after a few seconds of the hour: what was read ahead.
+    int peak = 0;
     size_t bytes = 0;
-    run.Peak(&bytes);
-    DWORD grown = GetTickCount();
-    EXPECT_TRUE(Eventually([&] {
-        size_t now = 0;
-        run.Peak(&now);
-        if (now != bytes) {
-            bytes = now;
-            grown = GetTickCount();
-        }
-        return GetTickCount() - grown >= 500;
-    }, kWaitMs, 100)) << "the song played on";
+    EXPECT_TRUE(run.Ended(&peak, &bytes)) << "the song played on";
     const size_t kSecond = 44100 * 2 * 2;
     EXPECT_LT(bytes, 10 * kSecond);
-    double longest = watch.Stop();
-    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
-    EXPECT_LT(longest, 1000);
-    PostMessageA(alert, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
-    EXPECT_TRUE(ExitProgram(run.app));
+    ExpectAnsweredThenExit(run, alert, watch);
 }

@@ -249,6 +249,22 @@ int Play(const std::string& name, int vol)
     return FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
 }
 
+// The bytes, written as the file of that name and played alone, are heard
+// for the given seconds (to within) at the given pitch.
+void ExpectHeard(const char* file, const std::vector<BYTE>& bytes, double seconds, double within, double pitch)
+{
+    SCOPED_TRACE(file);
+    ClearCapture();
+    std::string name = kDir + "\\" + file;
+    WriteAll(name, bytes);
+    ASSERT_GE(Play(name, 200), 0);
+    ASSERT_TRUE(WaitForSound(1, seconds));
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, seconds, within);
+    EXPECT_NEAR(streams[0].Frequency(), pitch, 10);
+}
+
 class Fmod : public testing::Test {
 protected:
     void SetUp() override
@@ -423,35 +439,25 @@ TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
         {"two-tags.mp3", two},
         {"twenty-thousand-tags.mp3", many},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearCapture();
-        std::string name = kDir + "\\" + c.name;
-        WriteAll(name, c.bytes);
-        ASSERT_GE(Play(name, 200), 0);
-        ASSERT_TRUE(WaitForSound(1, 1.0));
-        std::vector<Stream> streams = ReadCapture();
-        ASSERT_EQ(streams.size(), 1u);
-        EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 1.0, 0.05);
-        EXPECT_NEAR(streams[0].Frequency(), 660, 15);
-    }
+    for (const Case& c : cases) ExpectHeard(c.name, c.bytes, 1.0, 0.05, 660);
 }
 
-// While a song plays, another program replaces, shortens or deletes its
-// file. Each step succeeds, and the song ends: a shortened file where its
-// bytes do, a replaced or deleted one soon after, with what was read ahead.
-// The next load of the name reads what is there then.
-TEST_F(Fmod, PlayingFileCanBeReplacedShortenedOrDeleted)
+// While a song plays, another program replaces, renames, shortens or deletes
+// its file. Each step succeeds, and the song ends: a shortened file where its
+// bytes do, the others soon after, with what was read ahead. The next load of
+// the name reads what is there then.
+TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
 {
     const std::string song = kDir + "\\playing.mp3";
     const std::string other = kDir + "\\replacement.mp3";
-    enum Step { kReplace, kShorten, kDelete };
+    enum Step { kReplace, kRename, kShorten, kDelete };
     struct Case {
         const char* name;
         Step step;
         double heard;           // seconds the song is heard; 0: it ends soon after the step
     } cases[] = {
         {"replaced", kReplace, 0},
+        {"renamed", kRename, 0},
         // The first six seconds of a song at 128 kbit/s are 96,000 bytes;
         // the song has played about a second of them, read at most three.
         {"shortened", kShorten, 6.0},
@@ -469,6 +475,8 @@ TEST_F(Fmod, PlayingFileCanBeReplacedShortenedOrDeleted)
         if (c.step == kReplace) {
             ASSERT_TRUE(CopyFileA(Sound("tone990.mp3").c_str(), other.c_str(), FALSE));
             EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+        } else if (c.step == kRename) {
+            EXPECT_TRUE(MoveFileExA(song.c_str(), other.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
         } else if (c.step == kShorten) {
             HANDLE file = CreateFileA(song.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
@@ -490,13 +498,17 @@ TEST_F(Fmod, PlayingFileCanBeReplacedShortenedOrDeleted)
             // second of file read ahead, and what Wine holds.
             EXPECT_LT(streams[0].SoundingSeconds(), atStep + 3.0);
         }
+        // Ended, not held up: a second later it has not grown.
+        Sleep(1000);
+        EXPECT_EQ(CapturedStreams(2)[0].SoundingLength(), streams[0].SoundingLength());
         EXPECT_NEAR(streams[0].Frequency(), 660, 15);
-        EXPECT_EQ(GetFileAttributesA(song.c_str()) != INVALID_FILE_ATTRIBUTES, c.step != kDelete);
+        bool named = c.step == kReplace || c.step == kShorten;
+        EXPECT_EQ(GetFileAttributesA(song.c_str()) != INVALID_FILE_ATTRIBUTES, named);
 
         // The name now gives the replacement, the shortened song or nothing.
         ClearCapture();
         FSOUND_SAMPLE* next = Load(song);
-        EXPECT_EQ(next != nullptr, c.step != kDelete);
+        EXPECT_EQ(next != nullptr, named);
         if (c.step != kReplace || !next) continue;
         ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, next, nullptr, FALSE), 0);
         ASSERT_TRUE(WaitForSound(1, 1.0));
@@ -580,18 +592,7 @@ TEST_F(Fmod, CutOrDamagedFilePlaysUpToThere)
         {"cut-in-the-middle.mp3", cut, 1.5},
         {"zeros-after-two-seconds.mp3", damaged, 2.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearCapture();
-        std::string name = kDir + "\\" + c.name;
-        WriteAll(name, c.bytes);
-        ASSERT_GE(Play(name, 200), 0);
-        ASSERT_TRUE(WaitForSound(1, c.seconds));
-        std::vector<Stream> streams = ReadCapture();
-        ASSERT_EQ(streams.size(), 1u);
-        EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, c.seconds, 0.1);
-        EXPECT_NEAR(streams[0].Frequency(), 550, 10);
-    }
+    for (const Case& c : cases) ExpectHeard(c.name, c.bytes, c.seconds, 0.1, 550);
 }
 
 // Starting a ten-minute sound is as quick as a short one: the load reads
