@@ -4,9 +4,10 @@
 // the first frames and decode the first of them. Once a sound is started the
 // library's own thread, the feeder, opens its stream and decodes the rest a
 // little ahead of the play position into a few buffers, refilling each as
-// waveOut hands it back. So a call never waits for the device or the decoder,
-// and a playing sound holds the same small amount of memory whatever its
-// length. The feeder closes a finished stream and frees its sample.
+// waveOut hands it back; the file is open only while a piece of it is read.
+// So a call never waits for the device or the decoder, and a playing sound
+// holds the same small amount of memory whatever its length. The feeder
+// closes a finished stream and frees its sample.
 #define FMOD_BUILD
 #include "fmod.h"
 
@@ -18,8 +19,15 @@
 namespace {
 
 // The decoding of one sound: its file, read piece by piece, and the codec.
+// The file is open only while a piece is read: other programs may replace,
+// shorten or delete it while it plays (Wine refuses to replace a file that
+// is open at all, whatever its sharing).
 struct Decoder {
-    HANDLE file;
+    char* name;
+    DWORD volume;           // the file's identity, to tell it from a replacement
+    ULONGLONG index;
+    HANDLE file;            // open while the load reads
+    LONGLONG next;          // where the next piece begins
     LONGLONG left;          // bytes of the file still to read
     HACMSTREAM stream;
     ACMSTREAMHEADER header;
@@ -148,12 +156,42 @@ bool FindFirstFrame(const BYTE* data, size_t size, size_t& start, FrameInfo& fir
     return false;
 }
 
+bool ReadAt(HANDLE file, LONGLONG at, BYTE* buffer, DWORD count, DWORD& read)
+{
+    LARGE_INTEGER pos;
+    pos.QuadPart = at;
+    read = 0;
+    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && ReadFile(file, buffer, count, &read, nullptr);
+}
+
 // The bytes of an ID3v2 tag that begins the data, 0 when there is none.
 LONGLONG TagBytes(const BYTE* data, size_t size)
 {
     if (size < 10 || memcmp(data, "ID3", 3) != 0) return 0;
     LONGLONG tag = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F);
     return 10 + tag + ((data[5] & 0x10) ? 10 : 0);
+}
+
+// Where the sound begins after the ID3v2 tags that open the range from..end,
+// one after another (some taggers add a tag in front of an old one). The
+// headers are read a buffer at a time, so a file of many small tags costs
+// one read per buffer, not one per tag.
+bool SkipTags(HANDLE file, LONGLONG& from, LONGLONG end, BYTE* buffer, DWORD size)
+{
+    LONGLONG at = 0;        // where the buffer's have bytes begin in the file
+    DWORD have = 0;
+    for (;;) {
+        if (end - from < 10) return true;
+        if (from + 10 > at + have) {
+            DWORD want = end - from < size ? static_cast<DWORD>(end - from) : size;
+            if (!ReadAt(file, from, buffer, want, have)) return false;
+            at = from;
+            if (have < 10) return true;     // the file got shorter
+        }
+        LONGLONG tag = TagBytes(buffer + (from - at), static_cast<size_t>(at + have - from));
+        if (tag == 0) return true;
+        from += tag;
+    }
 }
 
 // --- Decoding ----------------------------------------------------------------
@@ -168,17 +206,50 @@ void CloseDecoder(Decoder* d)
     }
     if (d->stream) acmStreamClose(d->stream, 0);
     if (d->file != INVALID_HANDLE_VALUE) CloseHandle(d->file);
+    free(d->name);
     free(d->src);
     free(d->dst);
     free(d);
 }
 
-bool ReadAt(HANDLE file, LONGLONG at, BYTE* buffer, DWORD count, DWORD& read)
+HANDLE OpenSoundFile(const char* name)
 {
-    LARGE_INTEGER pos;
-    pos.QuadPart = at;
-    read = 0;
-    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && ReadFile(file, buffer, count, &read, nullptr);
+    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool FileIdentity(HANDLE file, DWORD& volume, ULONGLONG& index)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    volume = info.dwVolumeSerialNumber;
+    index = (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+// The sound's file once more, while its name still leads to it.
+HANDLE ReopenSoundFile(const Decoder& d)
+{
+    HANDLE file = OpenSoundFile(d.name);
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    if (file == INVALID_HANDLE_VALUE || (FileIdentity(file, volume, index) && volume == d.volume && index == d.index))
+        return file;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+// The next count bytes of the sound, fewer where its file now ends. After
+// the load the file is opened for this read alone; once it is gone or
+// another file has taken its name, nothing more comes.
+DWORD ReadPiece(Decoder& d, BYTE* to, DWORD count)
+{
+    HANDLE file = d.file != INVALID_HANDLE_VALUE ? d.file : ReopenSoundFile(d);
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE && !ReadAt(file, d.next, to, count, read)) read = 0;
+    if (file != d.file && file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    d.next += read;
+    return read;
 }
 
 // One call of the codec: the source topped up from the file, the PCM it gives
@@ -187,9 +258,8 @@ bool ConvertStep(Decoder& d)
 {
     DWORD take = kChunk - d.pending;
     if (take > d.left) take = static_cast<DWORD>(d.left);
-    DWORD read = 0;
-    if (take && !ReadFile(d.file, d.src + d.pending, take, &read, nullptr)) read = 0;
-    if (read < take) d.left = read;     // the file got shorter: its end is here
+    DWORD read = take ? ReadPiece(d, d.src + d.pending, take) : 0;
+    if (read < take) d.left = read;     // the file got shorter or went: its end is here
     d.left -= read;
     DWORD have = d.pending + read;
     bool last = d.left == 0;
@@ -239,21 +309,21 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
 {
     Decoder* d = static_cast<Decoder*>(calloc(1, sizeof(Decoder)));
     if (!d) return nullptr;
-    d->file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    d->name = _strdup(name);
+    d->file = OpenSoundFile(name);
     LARGE_INTEGER fileSize;
     BYTE* scan = static_cast<BYTE*>(malloc(kScanBytes));
-    bool ok = scan && d->file != INVALID_HANDLE_VALUE && GetFileSizeEx(d->file, &fileSize) &&
-              fileSize.QuadPart > offset;
+    bool ok = scan && d->name && d->file != INVALID_HANDLE_VALUE && FileIdentity(d->file, d->volume, d->index) &&
+              GetFileSizeEx(d->file, &fileSize) && fileSize.QuadPart > offset;
     LONGLONG end = 0, first = 0;
     FrameInfo f = {};
     int padding = 0;
     if (ok) {
         end = length > 0 && offset + LONGLONG(length) < fileSize.QuadPart ? offset + LONGLONG(length) : fileSize.QuadPart;
-        DWORD read = 0;
-        ok = ReadAt(d->file, offset, scan, 10, read);
-        LONGLONG from = offset + TagBytes(scan, read);
+        LONGLONG from = offset;
+        ok = SkipTags(d->file, from, end, scan, kScanBytes);
         DWORD want = end - from < kScanBytes ? static_cast<DWORD>(end - from) : kScanBytes;
+        DWORD read = 0;
         size_t start = 0;
         ok = ok && from < end && ReadAt(d->file, from, scan, want, read) && FindFirstFrame(scan, read, start, f);
         first = from + start;
@@ -297,14 +367,15 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
         d->header.pbDst = d->dst;
         d->header.cbDstLength = d->dstSize;
         d->prepared = d->src && d->dst && acmStreamPrepareHeader(d->stream, &d->header, 0) == 0;
+        d->next = first;
         d->left = end - first;
-        LARGE_INTEGER at;
-        at.QuadPart = first;
-        ok = d->prepared && SetFilePointerEx(d->file, at, nullptr, FILE_BEGIN);
+        ok = d->prepared;
     }
     // The first frame must decode to sound.
     while (ok && d->dstUsed == 0) ok = ConvertStep(*d);
     ok = ok && d->dstUsed >= pcmFormat.nBlockAlign;
+    if (d->file != INVALID_HANDLE_VALUE) CloseHandle(d->file);
+    d->file = INVALID_HANDLE_VALUE;
     if (!ok) {
         CloseDecoder(d);
         return nullptr;

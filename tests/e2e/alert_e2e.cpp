@@ -450,6 +450,22 @@ struct SoundRun {
             *bytes = total;
         return peak;
     }
+    // Waits until the capture has stopped growing for half a second: the
+    // streams have ended. Gives their peak and bytes.
+    bool Ended(int* peak, size_t* bytes)
+    {
+        Peak(bytes);
+        DWORD grown = GetTickCount();
+        return Eventually([&] {
+            size_t now = 0;
+            *peak = Peak(&now);
+            if (now != *bytes) {
+                *bytes = now;
+                grown = GetTickCount();
+            }
+            return GetTickCount() - grown >= 500;
+        });
+    }
 };
 
 bool Built(const char* file)
@@ -478,19 +494,8 @@ int PlayedPeak(const SoundCase& c)
     int peak = 0;
     if (c.heard) {
         EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
-        // The stream has ended once the capture stops growing for half a second.
         size_t size = 0;
-        run.Peak(&size);
-        DWORD grown = GetTickCount();
-        EXPECT_TRUE(Eventually([&] {
-            size_t now = 0;
-            peak = run.Peak(&now);
-            if (now != size) {
-                size = now;
-                grown = GetTickCount();
-            }
-            return GetTickCount() - grown >= 500;
-        })) << "the capture kept growing";
+        EXPECT_TRUE(run.Ended(&peak, &size)) << "the capture kept growing";
     } else {
         EXPECT_TRUE(Throughout([&] { return (peak = run.Peak()) == 0; }, 4000));
     }
@@ -498,6 +503,18 @@ int PlayedPeak(const SoundCase& c)
     WaitForAlertCount(run.app.Pid(), 0);
     EXPECT_TRUE(ExitProgram(run.app));
     return peak;
+}
+
+// The main window answered within a second while it was watched; then the
+// alert is closed and the program exits.
+void ExpectAnsweredThenExit(SoundRun& run, HWND alert, MaxWatch& watch)
+{
+    double longest = watch.Stop();
+    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
+    EXPECT_LT(longest, 1000);
+    PostMessageA(alert, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
+    EXPECT_TRUE(ExitProgram(run.app));
 }
 
 }  // namespace
@@ -550,12 +567,39 @@ TEST(AlertSound, AlertWithAnHourLongSongOpensWhileTheWindowAnswers)
     ASSERT_TRUE(alert);
     EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
     // The window is watched a moment longer, while the song plays on.
+    // (Decoding the song before playing it took the window's thread for
+    // seconds.)
     Sleep(1000);
-    double longest = watch.Stop();
-    printf("the main window's longest wait for an answer: %.0f ms\n", longest);
-    // Decoding the song before playing it took the window's thread for seconds.
-    EXPECT_LT(longest, 1000);
-    PostMessageA(alert, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForAlertCount(run.app.Pid(), 0));
-    EXPECT_TRUE(ExitProgram(run.app));
+    ExpectAnsweredThenExit(run, alert, watch);
+}
+
+// While a reminder's song plays, another program (this test) replaces its
+// file and then deletes it: both succeed, the song ends soon after, the main
+// window answers throughout and the program exits cleanly.
+TEST(AlertSound, SongReplacedAndDeletedWhileItPlays)
+{
+    SoundRun run("alert_sound_replaced");
+    const std::string song = ToWindowsPath(run.app.Path("song.mp3"));
+    const std::string other = ToWindowsPath(run.app.Path("other.mp3"));
+    ASSERT_TRUE(CopyFileA(ToWindowsPath(ALERT_LONG_SOUND).c_str(), song.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(ToWindowsPath(ProgramDir() + "/rem.mp3").c_str(), other.c_str(), FALSE));
+    run.app.WriteFile("pellix.ini", AlertIni("PlaySound=1\r\nVolume=200\r\n"));
+    run.app.WriteFile("pellix.xml",
+                      RemFile({ Rem(1, "При запуске", "Ежедневно", "2024-03-01", "song").Sound(song) }));
+    ASSERT_TRUE(run.app.Start("", run.app.Path("home")));
+    HWND main = run.app.Main();
+    MaxWatch watch([main] { return SendWaitMs(main); }, 5);
+    HWND alert = WaitForAlert(run.app.Pid(), "song");
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
+
+    EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+    EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
+    // The song ends after a few seconds of the hour: what was read ahead.
+    int peak = 0;
+    size_t bytes = 0;
+    EXPECT_TRUE(run.Ended(&peak, &bytes)) << "the song played on";
+    const size_t kSecond = 44100 * 2 * 2;
+    EXPECT_LT(bytes, 10 * kSecond);
+    ExpectAnsweredThenExit(run, alert, watch);
 }

@@ -117,19 +117,20 @@ struct Stream {
 
 std::vector<Stream> CapturedStreams(int channels = 1);
 
-// Waits until at least count streams have been captured that sounded for
-// at least the given time (a tenth of a second short of it, for the fade)
-// and have ended: their sounding part no longer grows.
-bool WaitForSound(size_t count, double seconds, DWORD timeoutMs = 30000)
+// Waits until at least count streams (of the given channels) have been
+// captured that sounded for at least the given time (a tenth of a second
+// short of it, for the fade) and have ended: their sounding part no longer
+// grows.
+bool WaitForSound(size_t count, double seconds, DWORD timeoutMs = 30000, int channels = 1)
 {
     std::vector<size_t> before;
     DWORD start = GetTickCount();
     for (;;) {
         std::vector<size_t> lengths;
-        for (const Stream& s : CapturedStreams()) lengths.push_back(s.SoundingLength());
+        for (const Stream& s : CapturedStreams(channels)) lengths.push_back(s.SoundingLength());
         size_t ended = 0;
         for (size_t i = 0; i < lengths.size() && i < before.size(); ++i)
-            if (lengths[i] / 44100.0 >= seconds - 0.1 && lengths[i] == before[i]) ++ended;
+            if (lengths[i] / (44100.0 * channels) >= seconds - 0.1 && lengths[i] == before[i]) ++ended;
         if (ended >= count) return true;
         if (GetTickCount() - start > timeoutMs) return false;
         before = lengths;
@@ -246,6 +247,22 @@ int Play(const std::string& name, int vol)
     if (!sample) return -2;
     FSOUND_Sample_SetDefaults(sample, FSOUND_DEFAULT_FREQUENCY, vol, FSOUND_PAN_CENTRE, 255);
     return FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, FALSE);
+}
+
+// The bytes, written as the file of that name and played alone, are heard
+// for the given seconds (to within) at the given pitch.
+void ExpectHeard(const char* file, const std::vector<BYTE>& bytes, double seconds, double within, double pitch)
+{
+    SCOPED_TRACE(file);
+    ClearCapture();
+    std::string name = kDir + "\\" + file;
+    WriteAll(name, bytes);
+    ASSERT_GE(Play(name, 200), 0);
+    ASSERT_TRUE(WaitForSound(1, seconds));
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, seconds, within);
+    EXPECT_NEAR(streams[0].Frequency(), pitch, 10);
 }
 
 class Fmod : public testing::Test {
@@ -387,6 +404,121 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
     EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 1.0, 0.05);
 }
 
+// Tags stacked in front of the sound, each skipped by its own size: a tag
+// of 100 bytes whose footer flag adds its last 10, then one of 300 KB (as
+// some taggers leave a file); a run of 20,000 empty tags. The tone behind
+// them is heard whole.
+TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
+{
+    std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));   // 1 s
+    ASSERT_GT(good.size(), 4000u);
+    // A tag of 10 header bytes and the body's size in the 7-bit form; with
+    // the footer flag 10 bytes of footer follow the body.
+    auto tag = [](DWORD body, bool footer) {
+        std::vector<BYTE> t = {'I', 'D', '3', 4, 0, BYTE(footer ? 0x10 : 0), BYTE((body >> 21) & 0x7F),
+                               BYTE((body >> 14) & 0x7F), BYTE((body >> 7) & 0x7F), BYTE(body & 0x7F)};
+        t.resize(10 + body, 0);
+        if (footer) t.insert(t.end(), {'3', 'D', 'I', 4, 0, 0x10, t[6], t[7], t[8], t[9]});
+        return t;
+    };
+    std::vector<BYTE> two = tag(80, true);
+    ASSERT_EQ(two.size(), 100u);
+    std::vector<BYTE> big = tag(300 * 1024 - 10, false);
+    two.insert(two.end(), big.begin(), big.end());
+    two.insert(two.end(), good.begin(), good.end());
+    std::vector<BYTE> many;
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<BYTE> empty = tag(0, false);
+        many.insert(many.end(), empty.begin(), empty.end());
+    }
+    many.insert(many.end(), good.begin(), good.end());
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"two-tags.mp3", two},
+        {"twenty-thousand-tags.mp3", many},
+    };
+    for (const Case& c : cases) ExpectHeard(c.name, c.bytes, 1.0, 0.05, 660);
+}
+
+// While a song plays, another program replaces, renames, shortens or deletes
+// its file. Each step succeeds, and the song ends: a shortened file where its
+// bytes do, the others soon after, with what was read ahead. The next load of
+// the name reads what is there then.
+TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
+{
+    const std::string song = kDir + "\\playing.mp3";
+    const std::string other = kDir + "\\replacement.mp3";
+    enum Step { kReplace, kRename, kShorten, kDelete };
+    struct Case {
+        const char* name;
+        Step step;
+        double heard;           // seconds the song is heard; 0: it ends soon after the step
+    } cases[] = {
+        {"replaced", kReplace, 0},
+        {"renamed", kRename, 0},
+        // The first six seconds of a song at 128 kbit/s are 96,000 bytes;
+        // the song has played about a second of them, read at most three.
+        {"shortened", kShorten, 6.0},
+        {"deleted", kDelete, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCapture();
+        ASSERT_TRUE(CopyFileA(Sound(kLong660).c_str(), song.c_str(), FALSE));
+        ASSERT_GE(Play(song, 200), 0);
+        ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
+        double atStep = CapturedStreams(2)[0].SoundingSeconds();
+        // Done from this process: the library's sharing is the same for
+        // every other handle.
+        if (c.step == kReplace) {
+            ASSERT_TRUE(CopyFileA(Sound("tone990.mp3").c_str(), other.c_str(), FALSE));
+            EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+        } else if (c.step == kRename) {
+            EXPECT_TRUE(MoveFileExA(song.c_str(), other.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+        } else if (c.step == kShorten) {
+            HANDLE file = CreateFileA(song.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+            LARGE_INTEGER at;
+            at.QuadPart = 96000;
+            EXPECT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file)) << GetLastError();
+            CloseHandle(file);
+        } else {
+            EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
+        }
+        ASSERT_TRUE(WaitForSound(1, c.heard ? c.heard : atStep, 30000, 2));
+        std::vector<Stream> streams = CapturedStreams(2);
+        ASSERT_EQ(streams.size(), 1u);
+        if (c.heard) {
+            EXPECT_NEAR(streams[0].SoundingSeconds(), c.heard, 0.15);
+        } else {
+            // Far from the ten minutes: a second of buffers and half a
+            // second of file read ahead, and what Wine holds.
+            EXPECT_LT(streams[0].SoundingSeconds(), atStep + 3.0);
+        }
+        // Ended, not held up: a second later it has not grown.
+        Sleep(1000);
+        EXPECT_EQ(CapturedStreams(2)[0].SoundingLength(), streams[0].SoundingLength());
+        EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+        bool named = c.step == kReplace || c.step == kShorten;
+        EXPECT_EQ(GetFileAttributesA(song.c_str()) != INVALID_FILE_ATTRIBUTES, named);
+
+        // The name now gives the replacement, the shortened song or nothing.
+        ClearCapture();
+        FSOUND_SAMPLE* next = Load(song);
+        EXPECT_EQ(next != nullptr, named);
+        if (c.step != kReplace || !next) continue;
+        ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, next, nullptr, FALSE), 0);
+        ASSERT_TRUE(WaitForSound(1, 1.0));
+        streams = ReadCapture();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_NEAR(streams[0].SoundingSeconds(), 1.0, 0.05);
+        EXPECT_NEAR(streams[0].Frequency(), 990, 15);
+    }
+}
+
 // Finished sounds are released by the library: a played sample is gone once
 // its sound has ended, and many plays leave memory and handles where they were.
 TEST_F(Fmod, FinishedSoundsAreReleased)
@@ -460,18 +592,7 @@ TEST_F(Fmod, CutOrDamagedFilePlaysUpToThere)
         {"cut-in-the-middle.mp3", cut, 1.5},
         {"zeros-after-two-seconds.mp3", damaged, 2.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearCapture();
-        std::string name = kDir + "\\" + c.name;
-        WriteAll(name, c.bytes);
-        ASSERT_GE(Play(name, 200), 0);
-        ASSERT_TRUE(WaitForSound(1, c.seconds));
-        std::vector<Stream> streams = ReadCapture();
-        ASSERT_EQ(streams.size(), 1u);
-        EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, c.seconds, 0.1);
-        EXPECT_NEAR(streams[0].Frequency(), 550, 10);
-    }
+    for (const Case& c : cases) ExpectHeard(c.name, c.bytes, c.seconds, 0.1, 550);
 }
 
 // Starting a ten-minute sound is as quick as a short one: the load reads
