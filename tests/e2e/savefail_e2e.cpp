@@ -43,6 +43,24 @@ void CloseBox(HWND box)
     WaitClosed(box, 5000);
 }
 
+// One reminder in a read-only file, switched off: the save fails and is told.
+std::string OneStored()
+{
+    return RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
+}
+
+void StartWithAChangeThatCannotBeSaved(PellioApp& app)
+{
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", OneStored());
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+}
+
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
     return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
@@ -114,19 +132,10 @@ TEST(FailedSave, ToldOnceUntilASaveSucceedsAndTriedAgainEveryTime)
 TEST(FailedSave, ExitThatCannotSaveAsksUntilTheFileCanBeWritten)
 {
     PellioApp app("savefail_exit");
-    app.WriteFile("pellix.ini", AlertIni());
-    const std::string stored = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
-    const std::string switchedOff = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) });
-    app.WriteFile("pellix.xml", stored);
-    SetWritable(app, false);
-    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
-    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
-    HWND box = SaveFailedBox(app, 5000);
-    ASSERT_TRUE(box);
-    CloseBox(box);
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app));
 
     PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
-    box = ExitSaveBox(app, 10000);
+    HWND box = ExitSaveBox(app, 10000);
     ASSERT_TRUE(box);
     EXPECT_NE(Text(GetDlgItem(box, 0xFFFF)).find(ToWindowsPath(app.Path("pellix.xml"))), std::string::npos)
         << Text(GetDlgItem(box, 0xFFFF));
@@ -138,14 +147,14 @@ TEST(FailedSave, ExitThatCannotSaveAsksUntilTheFileCanBeWritten)
     box = ExitSaveBox(app, 10000);
     ASSERT_TRUE(box);
     EXPECT_TRUE(app.Running());
-    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
 
     SetWritable(app, true);
     PostMessageA(box, WM_COMMAND, IDRETRY, 0);
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), switchedOff);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
 }
 
 // When Windows ends the session nothing waits for the user: the program
@@ -153,15 +162,7 @@ TEST(FailedSave, ExitThatCannotSaveAsksUntilTheFileCanBeWritten)
 TEST(FailedSave, EndOfTheSessionShowsNoBox)
 {
     PellioApp app("savefail_endsession");
-    app.WriteFile("pellix.ini", AlertIni());
-    const std::string stored = RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
-    app.WriteFile("pellix.xml", stored);
-    SetWritable(app, false);
-    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
-    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
-    HWND box = SaveFailedBox(app, 5000);
-    ASSERT_TRUE(box);
-    CloseBox(box);
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app));
 
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(app.Main(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
@@ -169,7 +170,7 @@ TEST(FailedSave, EndOfTheSessionShowsNoBox)
     DWORD code = 99;
     ASSERT_TRUE(app.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), stored);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
     SetWritable(app, true);
 }
 
