@@ -43,12 +43,13 @@ void CloseBox(HWND box)
     WaitClosed(box, 5000);
 }
 
-// One reminder in a read-only file, switched off: the save fails and is told.
+// The file of one reminder.
 std::string OneStored()
 {
     return RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
 }
 
+// That file, read-only, and its reminder switched off: the save fails and is told.
 void StartWithAChangeThatCannotBeSaved(PellioApp& app)
 {
     app.WriteFile("pellix.ini", AlertIni());
