@@ -90,7 +90,7 @@ struct Run {
 
 // Starts the program and waits for its visible window; the window counts
 // once its thread is in its message loop and answers.
-bool Start(Run& run, const Program& p)
+bool StartOnce(Run& run, const Program& p)
 {
     std::string cmd = "\"" + p.exe + "\" " + p.arguments;
     std::vector<char> line(cmd.begin(), cmd.end());
@@ -115,6 +115,20 @@ bool Start(Run& run, const Program& p)
             return false;
         Sleep(1);
     }
+}
+
+// The first start in a new Wine session now and then ends before its window
+// shows, while the desktop process is still setting up: one more try.
+bool Start(Run& run, const Program& p)
+{
+    if (StartOnce(run, p))
+        return true;
+    if (run.pi.hProcess) {
+        TerminateProcess(run.pi.hProcess, 1);
+        CloseHandle(run.pi.hProcess);
+    }
+    run.pi = PROCESS_INFORMATION();
+    return StartOnce(run, p);
 }
 
 // Waits until the window and its list have painted what they owe.
