@@ -55,7 +55,7 @@ static int RowMarks(int row, const REMIND& r, const TickClock& clock)
 
 // Row i shows rems[i]; every change of rems ends in this rebuild. Each row
 // goes in with its box and marks, so that the list is sent no more than the
-// row and its four texts.
+// row, a ticked box once more and the four texts.
 void UpdateView()
 {
     if (!pList)

@@ -110,7 +110,7 @@ int VListView::InsertItem(int row, const char *text, int data, bool checked)
     item.state = INDEXTOSTATEIMAGEMASK((checked ? 1 : 0) + 1);
     int inserted = (int)SendMessageA(hListWnd, LVM_INSERTITEMA, 0, (LPARAM)&item);
     // Wine's list starts every new row with the empty box, whatever the
-    // insert asked for; Windows takes the insert's.
+    // insert asked for.
     if (inserted >= 0 && checked)
         SendMessageA(hListWnd, LVM_SETITEMSTATE, inserted, (LPARAM)&item);
     return inserted;

@@ -224,6 +224,7 @@ int main(int argc, char** argv)
             std::string dir = work + "\\list-" + std::to_string(count) + (i == 1 ? "-now" : "-before");
             CreateDirectoryA(dir.c_str(), NULL);
             CopyFileA((from[i] + "\\Pellio.exe").c_str(), (dir + "\\Pellio.exe").c_str(), FALSE);
+            // Both load this build's fmod.dll: only the program differs.
             CopyFileA((bin + "\\fmod.dll").c_str(), (dir + "\\fmod.dll").c_str(), FALSE);
             DeleteFileA((dir + "\\pellix.ini").c_str());
             if (!WriteBytes(dir + "\\pellix.xml", ReminderFile(count))) {
