@@ -8,16 +8,20 @@
 int isListUpdating = 0;
 int SortCol = -1;
 
+static TickClock ClockNow()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return makeTickClock(st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond, Running);
+}
+
 // The rows of reminders that still fall due later today carry MARK_TODAY;
 // those of inactive ones keep whatever mark they have.
 void markToday(int index)
 {
     if (!pList)
         return;
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    TickClock clock = makeTickClock(st.wYear, st.wMonth, st.wDay, st.wDayOfWeek, st.wHour, st.wMinute, st.wSecond,
-                                    Running);
+    TickClock clock = ClockNow();
     int count = (int)rems.size();
     int first = 0, last = count - 1;
     if (index >= 0) {
@@ -37,7 +41,21 @@ void markToday(int index)
     }
 }
 
-// Row i shows rems[i]; every change of rems ends in this rebuild.
+// The item data of a new row: its index, as a row starts, with the
+// not-active mark set or cleared and the today mark as markToday leaves it.
+static int RowMarks(int row, const REMIND& r, const TickClock& clock)
+{
+    if (!r.active)
+        return row | MARK_NOTACTIVE;
+    int marks = row & ~MARK_NOTACTIVE;
+    if (todayMark(r, clock) == TodayMarkSet)
+        return marks | MARK_TODAY;
+    return marks & ~MARK_TODAY;
+}
+
+// Row i shows rems[i]; every change of rems ends in this rebuild. Each row
+// goes in with its box and marks, so that the list is sent no more than the
+// row, a ticked box once more and the four texts.
 void UpdateView()
 {
     if (!pList)
@@ -48,10 +66,11 @@ void UpdateView()
     pList->SetRedraw(false);
     pList->Clear();
     pList->SetItemCount((int)rems.size());
+    TickClock clock = ClockNow();
     char cell[ListCellSize];
-    for (const REMIND& r : rems) {
-        int row = pList->AddItem("");
-        pList->SetCheckState(row, r.active);
+    for (int i = 0; i < (int)rems.size(); i++) {
+        const REMIND& r = rems[i];
+        int row = pList->InsertItem(i, "", RowMarks(i, r, clock), r.active);
         formatTimeCell(r, cell);
         pList->SetSubItem(row, 1, cell);
         formatPeriodCell(r, cell);
@@ -59,12 +78,7 @@ void UpdateView()
         formatTextCell(r, cell);
         pList->SetSubItem(row, 3, cell);
         pList->SetSubItem(row, 4, r.file);
-        if (r.active)
-            pList->UnMarkItem(row, MARK_NOTACTIVE);
-        else
-            pList->MarkItem(row, MARK_NOTACTIVE);
     }
-    markToday(-1);
     pList->SetRedraw(true);
     isListUpdating = 0;
 }

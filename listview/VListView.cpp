@@ -95,6 +95,27 @@ int VListView::AddItem(const char *text)
     return (int)SendMessageA(hListWnd, LVM_INSERTITEMA, 0, (LPARAM)&lvItem);
 }
 
+// A row at index row with its item data and check box in one insert: the
+// fill of a whole list, which knows its count and each row's marks, needs
+// neither the count read nor the marks read back and written.
+int VListView::InsertItem(int row, const char *text, int data, bool checked)
+{
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    item.iItem = row;
+    item.pszText = (LPSTR)text;
+    item.lParam = data;
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK((checked ? 1 : 0) + 1);
+    int inserted = (int)SendMessageA(hListWnd, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    // Wine's list starts every new row with the empty box, whatever the
+    // insert asked for.
+    if (inserted >= 0 && checked)
+        SendMessageA(hListWnd, LVM_SETITEMSTATE, inserted, (LPARAM)&item);
+    return inserted;
+}
+
 void VListView::SetSubItem(int row, int column, const char *text)
 {
     LVITEMA item;

@@ -21,6 +21,7 @@ public:
 
     void AddColumn(const char *text, int width, int align);
     int AddItem(const char *text);
+    int InsertItem(int row, const char *text, int data, bool checked);
     void SetSubItem(int row, int column, const char *text);
     void MarkItem(int row, int bits);
     void UnMarkItem(int row, int bits);

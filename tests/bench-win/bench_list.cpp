@@ -1,47 +1,40 @@
-// Start-up of Pellio.exe beside the smallest one-window program, and one
-// rebuild of the reminder list (message 1034) with the window visible, for
-// 0, 100, 1,000 and 10,000 reminders; every figure is a median of several
-// runs made in this one run, so both programs meet the same machine load.
+// The reminder list under Wine against its floor: start-up and one rebuild of
+// the list (message 1034 to the visible window) of Pellio.exe, of an earlier
+// Pellio.exe and of the floor program (list_floor.cpp: the same window and
+// the same rows filled the plainest way), for 0, 100, 1,000 and 10,000
+// reminders. The three programs are measured by turns and every figure is a
+// median of the runs made in this one run, so all meet the same machine load.
 //
-// bench_list.exe <folder of Pellio.exe and fmod.dll> <work folder> [count...]
-// (Windows paths); min_window.exe is looked for beside this program. Counts
-// given after the folders replace the four.
+// bench_list.exe <folder of Pellio.exe and fmod.dll> <folder of the earlier
+// Pellio.exe, or -> <work folder> [count...]   (Windows paths)
+// list_floor.exe is looked for beside this program. Counts given after the
+// folders replace the four.
 #include "harness.h"
 #include "resource.h"
 #include "bench_clock.h"
+#include "bench_rows.h"
 #include <commctrl.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char kPellioClass[] = "pellix";
-const char kMinClass[] = "pellio_min_window";
+const char kFloorClass[] = "pellio_list_floor";
 
-// Reminders of every period, times spread over the day, some switched off,
-// some with a pending repeat or a file; their start dates lie ahead, so none
-// falls due while the benchmark runs.
 std::string ReminderFile(int count)
 {
-    static const char* const periods[5] = { "Ежедневно", "Еженедельно", "Ежемесячно", "Ежегодно", "Однократно" };
     std::vector<std::string> lines;
     lines.reserve(count);
-    char time[16], date[16], text[64], file[64];
     for (int i = 0; i < count; i++) {
-        snprintf(time, sizeof time, "%02d:%02d", (i * 7) % 24, (i * 13) % 60);
-        snprintf(date, sizeof date, "2099-%02d-%02d", 1 + i % 12, 1 + i % 28);
-        snprintf(text, sizeof text, "Напоминание номер %d", i);
-        snprintf(file, sizeof file, i % 4 == 0 ? "C:\\notes\\file%d.txt" : "", i);
-        bool repeat = i % 10 == 0;
-        lines.push_back(e2e::Rem(1700000000 + i, time, periods[i % 5], date, text)
-                            .Active(i % 7 != 3)
-                            .Days(i % 5 == 1 ? ", Пн, Ср, Пт" : "")
-                            .File(file)
-                            .Repeat(repeat ? "2099-01-01" : "", repeat ? "23:59:59" : ""));
+        BenchRow r = BenchRowAt(i);
+        lines.push_back(e2e::Rem(1700000000 + i, r.time, r.period, r.date, r.text)
+                            .Active(r.active)
+                            .Days(r.days)
+                            .File(r.file)
+                            .Repeat(r.repeat ? "2099-01-01" : "", r.repeat ? "23:59:59" : ""));
     }
     return e2e::RemFile(lines);
 }
@@ -57,20 +50,27 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
     return ok;
 }
 
+// Copies left over from a run that was broken off.
 void KillWindowsOf(const char* className)
 {
-    HWND hWnd;
-    while ((hWnd = FindWindowA(className, NULL)) != NULL) {
+    for (HWND hWnd : e2e::TopWindows(0, className, false)) {
         DWORD pid = 0;
         GetWindowThreadProcessId(hWnd, &pid);
         HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
         if (!h)
-            return;
+            continue;
         TerminateProcess(h, 1);
         WaitForSingleObject(h, 10000);
         CloseHandle(h);
     }
 }
+
+// One program to measure: how it is started and the class of its window.
+struct Program {
+    const char* name;
+    std::string exe, dir, arguments;
+    const char* className;
+};
 
 // One started program; the destructor ends it.
 struct Run {
@@ -88,27 +88,22 @@ struct Run {
     }
 };
 
-// Starts exe in dir and waits for its visible window of the class; the
-// window counts once its thread is in its message loop and answers.
-bool Start(Run& run, const std::string& exe, const std::string& dir, const char* className)
+// Starts the program and waits for its visible window; the window counts
+// once its thread is in its message loop and answers.
+bool StartOnce(Run& run, const Program& p)
 {
-    KillWindowsOf(className);
-    std::string cmd = "\"" + exe + "\"";
+    std::string cmd = "\"" + p.exe + "\" " + p.arguments;
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     double t0 = Now();
-    if (!CreateProcessA(exe.c_str(), line.data(), NULL, NULL, FALSE, 0, NULL, dir.c_str(), &si, &run.pi))
+    if (!CreateProcessA(p.exe.c_str(), line.data(), NULL, NULL, FALSE, 0, NULL, p.dir.c_str(), &si, &run.pi))
         return false;
     CloseHandle(run.pi.hThread);
     run.pi.hThread = NULL;
     for (;;) {
-        HWND hWnd = FindWindowA(className, NULL);
-        DWORD pid = 0;
-        if (hWnd)
-            GetWindowThreadProcessId(hWnd, &pid);
-        if (pid == run.pi.dwProcessId && IsWindowVisible(hWnd)) {
+        for (HWND hWnd : e2e::TopWindows(run.pi.dwProcessId, p.className, true)) {
             DWORD_PTR answer;
             if (SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) {
                 run.startMs = Now() - t0;
@@ -122,7 +117,21 @@ bool Start(Run& run, const std::string& exe, const std::string& dir, const char*
     }
 }
 
-// Waits until the window and its children have painted what they owe.
+// The first start in a new Wine session now and then ends before its window
+// shows, while the desktop process is still setting up: one more try.
+bool Start(Run& run, const Program& p)
+{
+    if (StartOnce(run, p))
+        return true;
+    if (run.pi.hProcess) {
+        TerminateProcess(run.pi.hProcess, 1);
+        CloseHandle(run.pi.hProcess);
+    }
+    run.pi = PROCESS_INFORMATION();
+    return StartOnce(run, p);
+}
+
+// Waits until the window and its list have painted what they owe.
 void WaitPainted(HWND hWnd)
 {
     double t0 = Now();
@@ -137,116 +146,155 @@ void WaitPainted(HWND hWnd)
     }
 }
 
+// A few rows of the list against the benchmark's rows: the floor shows the
+// same as Pellio, or the comparison means nothing.
+bool ShowsTheRows(const char* name, HWND window, int count)
+{
+    HWND list = GetDlgItem(window, IDC_LIST);
+    int rows = e2e::ListRowCount(list);
+    if (rows != count) {
+        fprintf(stderr, "%s shows %d rows, not %d\n", name, rows, count);
+        return false;
+    }
+    const int samples[4] = { 0, 1, count / 2, count - 1 };
+    for (int row : samples) {
+        BenchRow r = BenchRowAt(row);
+        char cells[4][kBenchCellSize];
+        BenchRowCells(r, cells);
+        bool same = e2e::ListChecked(list, row) == r.active && e2e::ListCell(list, row, 0).empty();
+        for (int c = 0; c < 4; c++)
+            same = same && e2e::ListCell(list, row, c + 1) == cells[c];
+        if (!same) {
+            fprintf(stderr, "%s shows row %d otherwise than the benchmark made it\n", name, row);
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Figures {
     int count;
-    double pellioStart, minStart, rebuild, rebuildPainted;
-    int rows;
-    int startRuns, rebuildRuns;
+    std::vector<double> start[3], rebuild[3], painted[3];
 };
+
+void PrintRatios(const char* what, const Figures& f, const std::vector<double> (&times)[3], int programs)
+{
+    double floor = Median(times[0]);
+    printf("%9d  %-16s %9.1f", f.count, what, floor);
+    for (int p = 1; p < 3; p++)
+        if (p < programs)
+            printf("  %9.1f  %5.2f", Median(times[p]), Median(times[p]) / floor);
+        else
+            printf("  %9s  %5s", "-", "-");
+    printf("  (%d runs)\n", (int)times[0].size());
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        fprintf(stderr, "usage: bench_list <folder of Pellio.exe> <work folder> [count...]\n");
+    if (argc < 4) {
+        fprintf(stderr, "usage: bench_list <folder of Pellio.exe> <folder of an earlier Pellio.exe, or -> "
+                        "<work folder> [count...]\n");
         return 2;
     }
-    std::string bin = argv[1], work = argv[2];
+    std::string bin = argv[1], before = argv[2], work = argv[3];
     char self[MAX_PATH];
     GetModuleFileNameA(NULL, self, MAX_PATH);
-    std::string minExe = self;
-    minExe = minExe.substr(0, minExe.rfind('\\')) + "\\min_window.exe";
+    std::string floorExe = self;
+    floorExe = floorExe.substr(0, floorExe.rfind('\\')) + "\\list_floor.exe";
     CreateDirectoryA(work.c_str(), NULL);
+    KillWindowsOf(kPellioClass);
+    KillWindowsOf(kFloorClass);
 
     std::vector<int> counts = { 0, 100, 1000, 10000 };
-    if (argc > 3) {
+    if (argc > 4) {
         counts.clear();
-        for (int i = 3; i < argc; i++)
+        for (int i = 4; i < argc; i++)
             counts.push_back(atoi(argv[i]));
     }
+    // The floor first, then this Pellio, then the earlier one.
+    const int programs = before == "-" ? 2 : 3;
     std::vector<Figures> table;
     for (int count : counts) {
-        char name[32];
-        snprintf(name, sizeof name, "\\list-%d", count);
-        std::string dir = work + name;
-        CreateDirectoryA(dir.c_str(), NULL);
-        CopyFileA((bin + "\\Pellio.exe").c_str(), (dir + "\\Pellio.exe").c_str(), FALSE);
-        CopyFileA((bin + "\\fmod.dll").c_str(), (dir + "\\fmod.dll").c_str(), FALSE);
-        DeleteFileA((dir + "\\pellix.ini").c_str());
-        if (!WriteBytes(dir + "\\pellix.xml", ReminderFile(count))) {
-            fprintf(stderr, "cannot write the reminders file in %s\n", dir.c_str());
-            return 1;
+        Program p[3];
+        p[0] = { "floor", floorExe, work, std::to_string(count), kFloorClass };
+        const std::string from[3] = { "", bin, before };
+        for (int i = 1; i < programs; i++) {
+            std::string dir = work + "\\list-" + std::to_string(count) + (i == 1 ? "-now" : "-before");
+            CreateDirectoryA(dir.c_str(), NULL);
+            CopyFileA((from[i] + "\\Pellio.exe").c_str(), (dir + "\\Pellio.exe").c_str(), FALSE);
+            // Both load this build's fmod.dll: only the program differs.
+            CopyFileA((bin + "\\fmod.dll").c_str(), (dir + "\\fmod.dll").c_str(), FALSE);
+            DeleteFileA((dir + "\\pellix.ini").c_str());
+            if (!WriteBytes(dir + "\\pellix.xml", ReminderFile(count))) {
+                fprintf(stderr, "cannot write the reminders file in %s\n", dir.c_str());
+                return 1;
+            }
+            p[i] = { i == 1 ? "Pellio" : "earlier Pellio", dir + "\\Pellio.exe", dir, "", kPellioClass };
         }
-        std::string pellio = dir + "\\Pellio.exe";
+        Figures f;
+        f.count = count;
 
-        // Turn about, so that both programs see the same load; the first
-        // start of each warms the caches and is not counted.
-        // A very slow program gets fewer runs: at least one, then as many
-        // as fit into a minute.
-        int starts = count >= 10000 ? 5 : 11;
-        std::vector<double> pellioTimes, minTimes;
+        // Starts by turns; the first round warms the caches and is not
+        // counted. A very slow program gets fewer rounds: at least two, then
+        // as many as fit into a minute.
+        int rounds = count >= 10000 ? 5 : 11;
         double begun = Now();
-        for (int i = 0; i <= starts && (i < 2 || Now() - begun < 60000); i++) {
-            Run small, big;
-            if (!Start(small, minExe, work, kMinClass) || !Start(big, pellio, dir, kPellioClass)) {
-                fprintf(stderr, "a program did not open its window\n");
-                return 1;
-            }
-            if (i > 0) {
-                minTimes.push_back(small.startMs);
-                pellioTimes.push_back(big.startMs);
+        for (int round = 0; round <= rounds && (round < 2 || Now() - begun < 60000); round++) {
+            for (int i = 0; i < programs; i++) {
+                Run run;
+                if (!Start(run, p[i])) {
+                    fprintf(stderr, "%s did not open its window\n", p[i].name);
+                    return 1;
+                }
+                if (round > 0)
+                    f.start[i].push_back(run.startMs);
             }
         }
 
-        Figures f = { count, Median(pellioTimes), Median(minTimes), 0, 0, 0, (int)pellioTimes.size(), 0 };
+        // Rebuilds by turns, each program on its own and in front, as a
+        // user sees it: started, one rebuild not counted, then two measured.
         if (count > 0) {
-            Run run;
-            if (!Start(run, pellio, dir, kPellioClass)) {
-                fprintf(stderr, "Pellio did not open its window\n");
-                return 1;
-            }
-            WaitPainted(run.window);
-            int rebuilds = count >= 10000 ? 5 : 9;
-            std::vector<double> rebuildTimes, paintedTimes;
+            rounds = count >= 10000 ? 4 : 7;
             begun = Now();
-            for (int i = 0; i < rebuilds && (i < 1 || Now() - begun < 60000); i++) {
-                DWORD_PTR answer;
-                double t0 = Now();
-                SendMessageTimeoutA(run.window, WM_UPDATELIST, 0, 0, SMTO_NORMAL, 600000, &answer);
-                double t1 = Now();
-                WaitPainted(run.window);
-                rebuildTimes.push_back(t1 - t0);
-                paintedTimes.push_back(Now() - t0);
+            for (int round = 0; round < rounds && (round < 1 || Now() - begun < 90000); round++) {
+                for (int i = 0; i < programs; i++) {
+                    Run run;
+                    if (!Start(run, p[i])) {
+                        fprintf(stderr, "%s did not open its window\n", p[i].name);
+                        return 1;
+                    }
+                    WaitPainted(run.window);
+                    for (int rebuild = 0; rebuild < 3; rebuild++) {
+                        DWORD_PTR answer;
+                        double t0 = Now();
+                        SendMessageTimeoutA(run.window, WM_UPDATELIST, 0, 0, SMTO_NORMAL, 600000, &answer);
+                        double t1 = Now();
+                        WaitPainted(run.window);
+                        if (rebuild > 0) {
+                            f.rebuild[i].push_back(t1 - t0);
+                            f.painted[i].push_back(Now() - t0);
+                        }
+                    }
+                    if (round == 0 && !ShowsTheRows(p[i].name, run.window, count))
+                        return 1;
+                }
             }
-            f.rebuild = Median(rebuildTimes);
-            f.rebuildRuns = (int)rebuildTimes.size();
-            f.rebuildPainted = Median(paintedTimes);
-            DWORD_PTR rows = 0;
-            SendMessageTimeoutA(GetDlgItem(run.window, IDC_LIST), LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 10000, &rows);
-            f.rows = (int)rows;
         }
         table.push_back(f);
         fprintf(stderr, "%d reminders measured\n", count);
     }
 
-    printf("Medians; start: from CreateProcess to a visible window that answers; rebuild: message 1034\n"
-           "answered, painted: and the list painted again.\n\n");
-    printf("reminders  rebuild ms  painted ms  Pellio start ms  smallest start ms  start ratio  painted / smallest start\n");
+    printf("Medians, in ms; ratios to the floor. start: from CreateProcess to a visible window that\n"
+           "answers; rebuild: message 1034 answered; painted: and the list painted again.\n\n");
+    printf("reminders  %-16s %9s  %9s  %5s  %9s  %5s\n", "", "floor", "Pellio", "ratio", "earlier", "ratio");
     for (const Figures& f : table) {
-        char rebuild[16] = "-", painted[16] = "-", share[16] = "-";
+        PrintRatios("start", f, f.start, programs);
         if (f.count > 0) {
-            snprintf(rebuild, sizeof rebuild, "%.1f", f.rebuild);
-            snprintf(painted, sizeof painted, "%.1f", f.rebuildPainted);
-            snprintf(share, sizeof share, "%.2f", f.rebuildPainted / f.minStart);
+            PrintRatios("rebuild", f, f.rebuild, programs);
+            PrintRatios("rebuild, painted", f, f.painted, programs);
         }
-        printf("%9d  %10s  %10s  %15.0f  %17.0f  %11.2f  %24s", f.count, rebuild, painted, f.pellioStart, f.minStart,
-               f.pellioStart / f.minStart, share);
-        if (f.count > 0 && f.rows != f.count)
-            printf("  (%d rows shown)", f.rows);
-        if (f.startRuns < 5 || (f.count > 0 && f.rebuildRuns < 5))
-            printf("  (%d starts, %d rebuilds: too slow for more)", f.startRuns, f.rebuildRuns);
-        printf("\n");
     }
     fflush(stdout);
     return 0;

@@ -299,6 +299,54 @@ TEST(ReminderList, MovingTheSelectionWritesNothing)
     ASSERT_TRUE(ExitProgram(app));
 }
 
+// A rebuild (message 1034, what every change of the reminders ends in)
+// leaves the list scrolled where the user had it and no row selected; every
+// row comes back with its box and marks, whatever bits its index brings.
+TEST(ReminderList, RebuildKeepsTheScrollAndDropsTheSelection)
+{
+    PellioApp app("list_rebuild");
+    // Every third off; of the others, the even rows still due today at
+    // 23:59, the odd ones past at 09:00.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; i++) {
+        std::string text = "Строка " + std::to_string(i);
+        lines.push_back(Rem(100 + i, i % 2 ? "09:00" : "23:59", "Ежедневно", "2024-03-01", text.c_str())
+                            .Active(i % 3 != 0));
+    }
+    app.WriteFile("pellix.xml", RemFile(lines));
+    ASSERT_TRUE(app.Start(kClock));
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 100);
+    RECT first = ListItemRect(list, 0);
+    Send(list, LVM_SCROLL, 0, 40 * (first.bottom - first.top));
+    ASSERT_SOON_EQ((int)Send(list, LVM_GETTOPINDEX, 0, 0), 40);
+    ClickListRow(list, 43);
+    ASSERT_SOON_EQ(SelectedRow(list), 43);
+
+    DWORD_PTR answer = 1;
+    ASSERT_TRUE(SendMessageTimeoutA(app.Main(), WM_UPDATELIST, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_EQ(ListRowCount(list), 100);
+    EXPECT_EQ((int)Send(list, LVM_GETTOPINDEX, 0, 0), 40);
+    EXPECT_EQ(SelectedRow(list), -1);
+    struct {
+        int row;
+        bool checked;
+        int marks;   // the mark bits; of a row that is off only the not-active one counts
+    } const rows[] = {
+        { 0, false, 1 }, { 3, false, 1 }, { 40, true, 2 }, { 41, true, 0 },
+        { 42, false, 1 }, { 43, true, 0 }, { 44, true, 2 }, { 98, true, 2 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(ListChecked(list, r.row), r.checked);
+        EXPECT_EQ(ListItemData(list, r.row) & (r.checked ? 3 : 1), r.marks);
+        EXPECT_EQ(ListCell(list, r.row, 3), "Строка " + std::to_string(r.row));
+    }
+    EXPECT_EQ(ListCell(list, 41, 1), "09:00");
+    EXPECT_EQ(ListCell(list, 41, 2), "Ежедневно c 01.03.2024");
+    ASSERT_TRUE(ExitProgram(app));
+}
+
 TEST(ReminderList, DoubleClickOnEmptyPartOpensEditorForNewReminder)
 {
     PellioApp app("list_dblclick");

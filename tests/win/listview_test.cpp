@@ -280,6 +280,30 @@ TEST_F(ListViewTest, NewRowsCarryTheirIndexAsItemData)
     EXPECT_EQ(list->FindItemParam(100), -1);
 }
 
+// The rebuild's insert: the row comes with the item data and the box it is
+// given, ticked or empty, with redraw off as the rebuild has it.
+TEST_F(ListViewTest, InsertItemGivesTheRowItsDataAndBox)
+{
+    struct {
+        int data;
+        bool checked;
+        const char *text;
+    } const rows[] = {{7, true, ""}, {0, false, "second"}, {1, true, "third"}, {6, false, ""}, {2, true, "last"}};
+    list->SetRedraw(false);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(list->InsertItem(i, rows[i].text, rows[i].data, rows[i].checked), i);
+    list->SetRedraw(true);
+    ASSERT_EQ(list->GetItemCount(), 5);
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ItemData(i), rows[i].data);
+        EXPECT_EQ(State(i, LVIS_STATEIMAGEMASK), rows[i].checked ? 0x2000u : 0x1000u);
+        char text[16];
+        EXPECT_STREQ(list->GetSubItem(i, 0, text, sizeof text), rows[i].text);
+    }
+    EXPECT_EQ(list->GetSelectedCount(), 0);
+}
+
 TEST_F(ListViewTest, MarkAndUnMarkChangeOnlyTheGivenBits)
 {
     struct {
