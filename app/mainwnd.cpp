@@ -310,6 +310,9 @@ static LRESULT OnNcDestroy(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         delete pList;
         pList = NULL;
     }
+    // The exit of this window is over; a main window made after it starts afresh.
+    isDestroying = false;
+    isSessionEnding = false;
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
