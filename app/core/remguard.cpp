@@ -18,11 +18,6 @@
 
 namespace {
 
-bool isWs(char c)
-{
-    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
-
 bool isAlpha(unsigned char c) { return c < 127 ? isalpha(c) != 0 : true; }
 bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
 
@@ -73,12 +68,12 @@ const char* ParseGuard::skipWs(const char* p) const
                 p += 3;
                 continue;
             }
-            if (!isWs(*p))
+            if (!remIsSpace(*p))
                 break;
             ++p;
         }
     } else {
-        while (*p && isWs(*p))
+        while (*p && remIsSpace(*p))
             ++p;
     }
     return p;
@@ -158,7 +153,7 @@ const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) c
     if (trim)
         p = skipWs(p);
     while (p && *p && !equal(p, endTag, false))
-        p = (trim && isWs(*p)) ? p + 1 : nextChar(p);
+        p = (trim && remIsSpace(*p)) ? p + 1 : nextChar(p);
     if (p && *p)
         p += strlen(endTag);
     return (p && *p) ? p : nullptr;
@@ -194,7 +189,7 @@ const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
         return readText(p + 1, "'", false);
     if (*p == '"')
         return readText(p + 1, "\"", false);
-    while (*p && !isWs(*p) && *p != '/' && *p != '>') {
+    while (*p && !remIsSpace(*p) && *p != '/' && *p != '>') {
         if (*p == '\'' || *p == '"')
             return nullptr;
         ++p;
@@ -217,7 +212,7 @@ const char* ParseGuard::declaration(const char* p) const
         if (equal(p, "version", true) || equal(p, "encoding", true) || equal(p, "standalone", true))
             p = attribute(p);
         else
-            while (*p && *p != '>' && !isWs(*p))
+            while (*p && *p != '>' && !remIsSpace(*p))
                 ++p;
     }
     return nullptr;
@@ -382,6 +377,11 @@ void ParseGuard::walk()
 }
 
 } // namespace
+
+bool remIsSpace(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
+}
 
 long long remMaxAttributeWork(size_t textSize)
 {

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <vector>
 
+// A blank as TinyXML's parser takes one (ASCII blanks and line ends).
+bool remIsSpace(char c);
+
 // The deepest nesting of elements TinyXML is let at, and the bytes its
 // duplicate-attribute test may compare in all, which grows with the text so
 // that the time stays linear in it (a file the program writes needs under 4

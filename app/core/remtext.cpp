@@ -12,11 +12,6 @@ namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-bool isWs(char c)
-{
-    return isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
-
 bool startsNoCase(const char* p, const char* word)
 {
     for (; *word; ++p, ++word)
@@ -27,7 +22,7 @@ bool startsNoCase(const char* p, const char* word)
 
 const char* skipAsciiWs(const char* p)
 {
-    while (*p && isWs(*p))
+    while (*p && remIsSpace(*p))
         ++p;
     return p;
 }
@@ -52,7 +47,7 @@ bool readDeclaration(const char* p, bool* declared, std::string* encoding)
         p += 3;
     p = skipAsciiWs(p);
     // "<?xml-stylesheet" and the like are processing instructions.
-    if (!startsNoCase(p, "<?xml") || !(isWs(p[5]) || p[5] == '?'))
+    if (!startsNoCase(p, "<?xml") || !(remIsSpace(p[5]) || p[5] == '?'))
         return true;
     *declared = true;
     p += 5;
@@ -108,7 +103,7 @@ bool remIsBlank(const char* data, size_t size)
 {
     size_t i = size >= 3 && memcmp(data, kBom, 3) == 0 ? 3 : 0;
     for (; i < size; ++i)
-        if (!isWs(data[i]))
+        if (!remIsSpace(data[i]))
             return false;
     return true;
 }
@@ -119,7 +114,7 @@ std::string remParserText(const char* data, size_t size)
     // first zero byte. The padding keeps TinyXML, which steps over a UTF-8
     // sequence whole, inside the buffer at a cut sequence at the end.
     std::string text;
-    text.reserve(size + 8);
+    text.reserve(size + kPadding);
     for (size_t i = 0; i < size && data[i]; ++i) {
         if (data[i] == '\r') {
             text += '\n';

@@ -1,6 +1,5 @@
 #include "remxml.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,20 +15,28 @@ namespace {
 const char szRems[] = "rems";
 const char szRem[] = "rem";
 
+// Whether the markup of a node of the top level ends as it must: a comment
+// in "-->", anything else in '>'. TinyXML lets a comment or other markup
+// without its end run to the end of the text, taking whatever follows it.
+bool endsWhole(const TiXmlNode& node, const std::string& text, const RemNodeSpan& span)
+{
+    size_t length = span.end - span.begin;
+    if (node.ToComment())
+        return length >= 7 && text.compare(span.end - 3, 3, "-->") == 0;
+    return length >= 2 && text[span.end - 1] == '>';
+}
+
 // The top level of a reminders file as TinyXML read it, which is the
 // program's when its elements are one `rems`, or none at all (a file of a
 // declaration and comments); whatever else stands beside it stays there.
 // TinyXML takes any "<?xml..." for a declaration and would print a later
 // one ("<?xml-stylesheet ...?>", say) as another, so every declaration but
 // the file's own first one is kept as the bytes it was, and must be as
-// well-formed as the first one. A comment or other
-// markup without its end runs to the end of the text, taking whatever
-// follows it.
+// well-formed as the first one.
 bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, const RemWalk& walk)
 {
     int rems = 0, others = 0;
     size_t index = 0;
-    const TiXmlNode* last = nullptr;
     for (TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling(), ++index) {
         // The walk found the same nodes; where it did not, trust neither.
         if (index >= walk.topLevel.size())
@@ -40,29 +47,22 @@ bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, co
         if (const TiXmlElement* e = node->ToElement())
             ++(e->ValueStr() == szRems ? rems : others);
         bool ownDeclaration = declared && index == 0 && node->ToDeclaration();
-        if (node->ToUnknown() || (node->ToDeclaration() && !ownDeclaration)) {
-            if (span.end < span.begin + 2 || text[span.end - 1] != '>')
-                return false;
+        bool raw = node->ToUnknown() || (node->ToDeclaration() && !ownDeclaration);
+        if ((raw || node->ToComment()) && !endsWhole(*node, text, span))
+            return false;
+        if (raw) {
             // Written first in a file, it must still read as it did.
             if (node->ToDeclaration() && !remDeclarationReads(text.c_str() + span.begin))
                 return false;
-            TiXmlUnknown raw;
-            raw.SetValue(text.substr(span.begin + 1, span.end - span.begin - 2));
-            node = doc.ReplaceChild(node, raw);
+            TiXmlUnknown kept;
+            kept.SetValue(text.substr(span.begin + 1, span.end - span.begin - 2));
+            node = doc.ReplaceChild(node, kept);
             if (!node)
                 return false;
         }
-        last = node;
     }
     if (index != walk.topLevel.size())
         return false;
-    if (const TiXmlComment* c = last ? last->ToComment() : nullptr) {
-        size_t end = text.find_last_not_of(std::string(" \t\n\v\f\r\0", 7));
-        std::string whole = "<!--" + c->ValueStr() + "-->";
-        if (end == std::string::npos || end + 1 < whole.size() ||
-            text.compare(end + 1 - whole.size(), whole.size(), whole) != 0)
-            return false;
-    }
     return rems == 1 || (rems == 0 && others == 0);
 }
 
