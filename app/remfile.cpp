@@ -194,6 +194,12 @@ SaveResult writeFile()
     return SaveFailed;
 }
 
+// A save that ran out of memory; the file is not written this time.
+void tellSaveException()
+{
+    MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
+}
+
 } // namespace
 
 void LoadReminds()
@@ -228,7 +234,7 @@ void SaveReminds()
             PostMessageA(hMainWnd, WM_SAVEFAILED, 0, 0);
         }
     } catch (...) {
-        MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
+        tellSaveException();
     }
 }
 
@@ -257,7 +263,7 @@ void SaveRemindsAtExit(bool mayAsk)
         try {
             result = writeFile();
         } catch (...) {
-            MessageBoxA(hMainWnd, "Ошибка сохранения файла напоминаний.", szCaption, MB_ICONERROR);
+            tellSaveException();
             return;
         }
         if (result == SaveWritten || result == SaveNoFile || !mayAsk)

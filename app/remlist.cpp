@@ -45,12 +45,12 @@ void markToday(int index)
 // not-active mark set or cleared and the today mark as markToday leaves it.
 static int RowMarks(int row, const REMIND& r, const TickClock& clock)
 {
-    if (!r.active)
-        return row | MARK_NOTACTIVE;
-    int marks = row & ~MARK_NOTACTIVE;
-    if (todayMark(r, clock) == TodayMarkSet)
-        return marks | MARK_TODAY;
-    return marks & ~MARK_TODAY;
+    int marks = r.active ? row & ~MARK_NOTACTIVE : row | MARK_NOTACTIVE;
+    switch (todayMark(r, clock)) {
+    case TodayMarkSet: return marks | MARK_TODAY;
+    case TodayMarkClear: return marks & ~MARK_TODAY;
+    default: return marks;
+    }
 }
 
 // Row i shows rems[i]; every change of rems ends in this rebuild. Each row
