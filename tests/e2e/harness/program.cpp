@@ -129,14 +129,17 @@ int RunCopy(const std::string& dir, DWORD timeoutMs)
     return RunUnix("cd " + ShellQuote(dir) + " && \"$PELLIO_WINE64\" " + kExeName + " >/dev/null 2>&1", timeoutMs);
 }
 
-static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs)
+// A main window that was not there before, or NULL once ended() tells that
+// the started process is gone.
+template <typename F>
+static HWND WaitForNewMainWindow(const std::vector<HWND>& before, DWORD timeoutMs, F ended)
 {
     HWND found = NULL;
     Eventually([&] {
         for (HWND hWnd : TopWindows(0, kMainClass))
             if (std::find(before.begin(), before.end(), hWnd) == before.end())
                 return (found = hWnd) != NULL;
-        return false;
+        return ended();
     }, timeoutMs);
     return found;
 }
@@ -163,15 +166,25 @@ bool PellioApp::Launch(const std::string& fakeTime, const std::string& home, boo
     std::string exe = ShellQuote(dir + "/" + kExeName);
     std::string cmd = "cd " + ShellQuote(dir) + " && { " + env + " \"$PELLIO_WINE64\" " + exe +
                       "; echo $? > .exitcode; } >" + kWineOutput + " 2>&1 &";
-    DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
-    if (RunUnix(cmd) != 0)
-        return false;
-    // A loaded machine can take a while to start a Wine process.
-    mainWnd = WaitForNewMainWindow(before, 60000);
-    if (!mainWnd) {
+    for (int attempt = 1;; attempt++) {
+        DeleteFileA(ToWindowsPath(Path(".exitcode")).c_str());
+        if (RunUnix(cmd) != 0)
+            return false;
+        // A loaded machine can take a while to start a Wine process.
+        mainWnd = WaitForNewMainWindow(before, 60000, [&] { return FileExists(".exitcode"); });
+        if (mainWnd)
+            break;
         // What Wine printed follows in the failed test's report.
-        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", ReadFile(".exitcode").c_str());
-        return false;
+        std::string code = ReadFile(".exitcode");
+        fprintf(stderr, "Pellio did not open its window; exit code file: '%s'\n", code.c_str());
+        // Now and then, on a loaded machine with many starts behind it, the
+        // Wine process of a start has been seen to end with code 1 without a
+        // word or a window; such a start is made once more. Any other end
+        // (a crash prints what Wine saw) fails the start.
+        bool silentFailure = code == "1\n" && ReadFile(kWineOutput).empty();
+        if (attempt > 1 || !silentFailure)
+            return false;
+        fprintf(stderr, "starting it once more\n");
     }
     GetWindowThreadProcessId(mainWnd, &pid);
     process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
