@@ -2,6 +2,7 @@
 // box with real keys and clicks, the learning of the base position, and
 // the sound an alert plays.
 #include "harness.h"
+#include "replace_playing.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -593,7 +594,8 @@ TEST(AlertSound, SongReplacedAndDeletedWhileItPlays)
     ASSERT_TRUE(alert);
     EXPECT_TRUE(Eventually([&] { return run.Peak() > 0; })) << "nothing heard";
 
-    EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+    DWORD error = 0;
+    EXPECT_TRUE(ReplaceFileBeingPlayed(other.c_str(), song.c_str(), &error)) << error;
     EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
     // The song ends after a few seconds of the hour: what was read ahead.
     int peak = 0;

@@ -3,6 +3,7 @@
 // file in the capture folder, which the tests read back.
 #include "pellio.h"
 #include "fmod.h"
+#include "replace_playing.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <malloc.h>
@@ -474,7 +475,8 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         // every other handle.
         if (c.step == kReplace) {
             ASSERT_TRUE(CopyFileA(Sound("tone990.mp3").c_str(), other.c_str(), FALSE));
-            EXPECT_TRUE(MoveFileExA(other.c_str(), song.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+            DWORD error = 0;
+            EXPECT_TRUE(ReplaceFileBeingPlayed(other.c_str(), song.c_str(), &error)) << error;
         } else if (c.step == kRename) {
             EXPECT_TRUE(MoveFileExA(song.c_str(), other.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
         } else if (c.step == kShorten) {
