@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cp1251.h"
-#include "remguard.h"
+#include "remwalk.h"
 
 namespace {
 
@@ -175,36 +175,16 @@ std::string remMixedToUtf8(const std::string& text)
     return out;
 }
 
-std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* walk)
+std::string remFixCharacters(const std::string& text, bool utf8, const RemWalk& walk)
 {
-    struct Shift {
-        size_t offset;
-        long long delta;
-    };
-    std::vector<Shift> shifts;
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 4 * walk.fixes.size());
     size_t from = 0;
-    for (const RemCharRef& ref : walk->references) {
-        std::string character = characterFor(ref.code, utf8);
-        out.append(text, from, ref.offset - from);
-        out += character;
-        from = ref.offset + ref.length;
-        shifts.push_back({ ref.offset, static_cast<long long>(character.size()) - static_cast<long long>(ref.length) });
+    for (const RemCharFix& fix : walk.fixes) {
+        out.append(text, from, fix.offset - from);
+        out += fix.code == '&' ? "&amp;" : characterFor(fix.code, utf8);
+        from = fix.offset + fix.length;
     }
     out.append(text, from, std::string::npos);
-
-    // Spans and references are both in text order.
-    size_t next = 0;
-    long long delta = 0;
-    auto moved = [&](size_t offset) {
-        while (next < shifts.size() && shifts[next].offset < offset)
-            delta += shifts[next++].delta;
-        return size_t(static_cast<long long>(offset) + delta);
-    };
-    for (RemNodeSpan& span : walk->topLevel) {
-        span.begin = moved(span.begin);
-        span.end = moved(span.end);
-    }
     return out;
 }

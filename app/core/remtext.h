@@ -1,7 +1,7 @@
 // The text of a reminders file as TinyXML is given it: line ends as its
 // LoadFile makes them, the encoding decided before parsing, a file that
-// mixes UTF-8 and windows-1251 made all UTF-8, and character references
-// turned into characters of that encoding. Pure logic.
+// mixes UTF-8 and windows-1251 made all UTF-8, and the characters TinyXML
+// would misread made plain to it. Pure logic.
 #ifndef PELLIO_REMTEXT_H
 #define PELLIO_REMTEXT_H
 
@@ -40,13 +40,13 @@ bool remDeclarationReads(const char* p);
 // stays, any other is converted from windows-1251.
 std::string remMixedToUtf8(const std::string& text);
 
-// text (from remParserText) with every character reference that TinyXML
-// would not decode right in the given encoding replaced by the character
-// it names: in UTF-8 that character, in windows-1251 its byte or '?' where
-// windows-1251 has none; "&#0;", surrogates and codes past U+10FFFF become
-// '?' (the walk's references: those below 0x80 stay for TinyXML, which reads
-// them right). The walk's top-level nodes are moved to where they lie in
-// the new text.
-std::string remResolveReferences(const std::string& text, bool utf8, RemWalk* walk);
+// text (from remParserText) with every piece the walk found that TinyXML
+// would misread made one it reads right: an '&' that begins no complete
+// reference becomes "&amp;", so that it reads as the character itself; a
+// character reference TinyXML would not decode right in the given encoding
+// becomes the character it names, in UTF-8 that character, in windows-1251
+// its byte or '?' where windows-1251 has none; "&#0;", surrogates and codes
+// past U+10FFFF become '?'. The walk's node spans stay those of text.
+std::string remFixCharacters(const std::string& text, bool utf8, const RemWalk& walk);
 
 #endif

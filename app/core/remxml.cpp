@@ -7,7 +7,7 @@
 #include <tinyxml.h>
 
 #include "cp1251.h"
-#include "remguard.h"
+#include "remwalk.h"
 #include "remtext.h"
 
 namespace {
@@ -28,11 +28,12 @@ bool endsWhole(const TiXmlNode& node, const std::string& text, const RemNodeSpan
 
 // The top level of a reminders file as TinyXML read it, which is the
 // program's when its elements are one `rems`, or none at all (a file of a
-// declaration and comments); whatever else stands beside it stays there.
-// TinyXML takes any "<?xml..." for a declaration and would print a later
-// one ("<?xml-stylesheet ...?>", say) as another, so every declaration but
-// the file's own first one is kept as the bytes it was, and must be as
-// well-formed as the first one.
+// declaration and comments). Whatever else stands beside it was written by
+// others and stays as the bytes it was in text (the file's text before its
+// characters were fixed for TinyXML): comments, processing instructions,
+// DOCTYPEs, other elements, CDATA. TinyXML takes any "<?xml..." for a
+// declaration, so every declaration but the file's own first one is kept
+// so too, and must be as well-formed as the first one.
 bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, const RemWalk& walk)
 {
     int rems = 0, others = 0;
@@ -44,26 +45,37 @@ bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, co
         const RemNodeSpan& span = walk.topLevel[index];
         if (text[span.begin] != '<')
             return false;
-        if (const TiXmlElement* e = node->ToElement())
+        const TiXmlElement* e = node->ToElement();
+        if (e)
             ++(e->ValueStr() == szRems ? rems : others);
-        bool ownDeclaration = declared && index == 0 && node->ToDeclaration();
-        bool raw = node->ToUnknown() || (node->ToDeclaration() && !ownDeclaration);
-        if ((raw || node->ToComment()) && !endsWhole(*node, text, span))
+        if ((e && e->ValueStr() == szRems) || (declared && index == 0 && node->ToDeclaration()))
+            continue;
+        if (!endsWhole(*node, text, span))
             return false;
-        if (raw) {
-            // Written first in a file, it must still read as it did.
-            if (node->ToDeclaration() && !remDeclarationReads(text.c_str() + span.begin))
-                return false;
-            TiXmlUnknown kept;
-            kept.SetValue(text.substr(span.begin + 1, span.end - span.begin - 2));
-            node = doc.ReplaceChild(node, kept);
-            if (!node)
-                return false;
-        }
+        // Written first in a file, it must still read as it did.
+        if (node->ToDeclaration() && !remDeclarationReads(text.c_str() + span.begin))
+            return false;
+        TiXmlUnknown kept;
+        kept.SetValue(text.substr(span.begin + 1, span.end - span.begin - 2));
+        node = doc.ReplaceChild(node, kept);
+        if (!node)
+            return false;
     }
     if (index != walk.topLevel.size())
         return false;
     return rems == 1 || (rems == 0 && others == 0);
+}
+
+// A file written in UTF-8 says so: its own declaration, where it names
+// another encoding (a UTF-8 file that kept the program's "windows-1251"
+// under its byte-order mark), names UTF-8 instead.
+void declareUtf8(TiXmlDocument& doc)
+{
+    TiXmlDeclaration* d = doc.FirstChild() ? doc.FirstChild()->ToDeclaration() : nullptr;
+    if (!d || !*d->Encoding() || cp1251SameNoCase(d->Encoding(), "utf-8") || cp1251SameNoCase(d->Encoding(), "utf8"))
+        return;
+    TiXmlDeclaration utf8(d->Version(), "UTF-8", d->Standalone());
+    doc.ReplaceChild(d, utf8);
 }
 
 // TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;".
@@ -201,14 +213,16 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
     remWalkText(text.c_str(), textUtf8, &walk);
     if (!remWithinParseLimits(walk, strlen(text.c_str())))
         return RemParseFailed;
-    text = remResolveReferences(text, textUtf8, &walk);
+    std::string fixed = remFixCharacters(text, textUtf8, walk);
     // The document ends where TinyXML stopped: at the end of the text, or at
     // a byte of the top level that begins no node, which is no error to it.
-    const char* stop = doc.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+    const char* stop = doc.Parse(fixed.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     if (doc.Error() || (stop && *stop) || !keepTopLevel(doc, declared, text, walk)) {
         doc.Clear();
         return RemParseFailed;
     }
+    if (textUtf8 && declared)
+        declareUtf8(doc);
     *bom = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0;
     *utf8 = textUtf8;
     return RemParseOk;

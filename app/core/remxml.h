@@ -23,14 +23,16 @@ enum RemParse {
 // file, as TinyXML's LoadFile reads a file (line ends normalised), parsed in
 // the encoding remReadEncoding decides (remtext.h), a file that says UTF-8
 // but mixes in windows-1251 texts made all UTF-8, character references
-// resolved. A file counts as read only when TinyXML read all of it and its
-// elements are one `rems` or none; the other nodes of its top level are
-// kept. Input that would drive TinyXML's recursive parser too deep, or its
-// duplicate-attribute test into quadratic time, is refused unparsed
-// (remguard.h). Blanks alone, after a byte-order mark or not, are an empty
-// file. On failure doc is left empty. bom tells whether the bytes began
-// with the UTF-8 byte-order mark, which a save then writes back; utf8
-// whether the texts in doc are UTF-8, as a save then writes them.
+// resolved and every '&' that begins no complete reference read as itself.
+// A file counts as read only when TinyXML read all of it and its elements
+// are one `rems` or none; the other nodes of its top level are kept as the
+// bytes they were. Input that would drive TinyXML's recursive parser too
+// deep, or its duplicate-attribute test into quadratic time, is refused
+// unparsed (remwalk.h). Blanks alone, after a byte-order mark or not, are an
+// empty file. On failure doc is left empty. bom tells whether the bytes
+// began with the UTF-8 byte-order mark, which a save then writes back; utf8
+// whether the texts in doc are UTF-8, as a save then writes them, under a
+// declaration that says UTF-8 where the file's own named another encoding.
 RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8);
 
 // Appends the declaration of a new file: version "1.0", encoding "windows-1251".

@@ -4,7 +4,7 @@
 // the document + printing + writing a temporary file, flushing it to disk
 // and renaming it over the file, as the program does on Windows. Then the
 // load of two hand-made 10 MB files that make TinyXML's duplicate-attribute
-// test work hard, one the guard refuses and one just inside its limit, beside
+// test work hard, one the walk before parsing refuses and one just inside its limit, beside
 // a 10 MB file of one long text, which TinyXML reads at its plain pace.
 #include <algorithm>
 #include <chrono>
@@ -19,7 +19,7 @@
 #include <tinyxml.h>
 
 #include "remind.h"
-#include "remguard.h"
+#include "remwalk.h"
 #include "remxml.h"
 
 namespace {
@@ -143,7 +143,7 @@ void benchHandMadeFiles()
     std::string oneText = "<rems><rem text=\"" + std::string(size - 30, 'x') + "\" /></rems>";
     struct { const char* name; const std::string* bytes; } files[] = {
         { "10,000 attribute names sharing their first 1,000 bytes", &sharedPrefix },
-        { "attributes of 7-byte names at 99% of the guard's limit", &atLimit },
+        { "attributes of 7-byte names at 99% of the walk's limit", &atLimit },
         { "one text of 10 MB", &oneText },
     };
     for (const auto& f : files) {

@@ -4,6 +4,7 @@
 #include "resource.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
 
 using namespace e2e;
 
@@ -24,12 +25,13 @@ TEST(RemindersFile, RunningProgramWritesTheExactLayoutBack)
         std::string bytes;
     } cases[] = {
         { "plain", file },
-        // With the byte-order mark TinyXML reads the file as UTF-8, so this
-        // one keeps to ASCII.
-        { "bom", "\xEF\xBB\xBF" + RemFile({
-                     Rem(7, "12:00", "x", "2024-03-04", "\"lunch &amp; a walk\""),
-                     Rem(8, "13:00", "y", "2024-03-05", "\"call\"").Active(false),
-                 }) },
+        // With the byte-order mark the file is UTF-8 and says so; this one
+        // keeps to ASCII.
+        { "bom", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" +
+                     RemFile({
+                         Rem(7, "12:00", "x", "2024-03-04", "\"lunch &amp; a walk\""),
+                         Rem(8, "13:00", "y", "2024-03-05", "\"call\"").Active(false),
+                     }).substr(strlen(kRemDecl)) },
         { "empty list", RemFile({}) },
     };
     for (const Case& c : cases) {
@@ -241,7 +243,8 @@ TEST(RemindersFile, FolderOf246SavesAndOf247IsTold)
 
 // A file that a text editor saved in UTF-8, with the byte-order mark or
 // declared so, shows its Russian texts, falls due, and is written back in
-// UTF-8 with its own declaration, so that the next start reads it the same.
+// UTF-8 under a declaration that says so, so that the next start, and any
+// other reader, reads it the same.
 TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
 {
     // u8 literals stay UTF-8; the plain ones below are windows-1251.
@@ -251,12 +254,13 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
         u8" date=\"2024-03-01\" text=\"Позвонить маме — «срочно» №5\" sound=\"\" file=\"\""
         u8" repeat_date=\"\" repeat_time=\"\" />\r\n"
         u8"</rems>\r\n";
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
     struct Case {
         const char* name;
-        std::string bytes;
+        std::string bytes, saved;
     } cases[] = {
-        { "byte-order mark", "\xEF\xBB\xBF" + std::string(kRemDecl) + rems },
-        { "declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + rems },
+        { "byte-order mark", "\xEF\xBB\xBF" + std::string(kRemDecl) + rems, "\xEF\xBB\xBF" + declUtf8 + rems },
+        { "declared", declUtf8 + rems, declUtf8 + rems },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +278,7 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
             PostMessageA(alert, WM_COMMAND, IDOK, 0);
             Eventually([&] { return !IsWindowVisible(alert); }, 5000);
             ASSERT_TRUE(ExitProgram(app));
-            EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+            EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
         }
     }
 }
@@ -423,4 +427,36 @@ TEST(RemindersFile, FilesOfOtherWritersReadWithoutAWord)
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
         EXPECT_FALSE(app.FileExists("pellix.xml.unreadable"));
     }
+}
+
+// Another writer's file with an '&' that begins no complete reference: each
+// reminder is a row of its own with its text as written, and the exit saves
+// all four, the '&' as "&amp;", without a word.
+TEST(RemindersFile, AmpersandWithoutItsReferenceEatsNoReminders)
+{
+    auto file = [](const char* first, bool firstOn) {
+        return RemFile({
+            Rem(1, "09:00", "Ежедневно", "2024-03-05", first).Active(firstOn).Line(),
+            Rem(2, "09:10", "Ежедневно", "2024-03-05", "Звонок маме").Active(false).Line(),
+            Rem(3, "09:20", "Ежедневно", "2024-03-05", "Обновить Linux; потом").Active(false).Line(),
+            Rem(4, "09:30", "Ежедневно", "2024-03-05", "Четвёртое").Active(false).Line(),
+        });
+    };
+    PellioApp app("remfile_ampersand");
+    app.WriteFile("pellix.xml", file("см. &#x", false));
+    ASSERT_TRUE(app.Start(kClock));
+    EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 4);
+    const std::vector<Row> rows = {
+        { "", "09:00", "Ежедневно c 05.03.2024", "см. &#x", "" },
+        { "", "09:10", "Ежедневно c 05.03.2024", "Звонок маме", "" },
+        { "", "09:20", "Ежедневно c 05.03.2024", "Обновить Linux; потом", "" },
+        { "", "09:30", "Ежедневно c 05.03.2024", "Четвёртое", "" },
+    };
+    EXPECT_EQ(ListRows(list), rows);
+    ASSERT_TRUE(SetListChecked(list, 0, true));
+    ASSERT_TRUE(ExitProgram(app));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), file("см. &amp;#x", true));
+    EXPECT_FALSE(app.FileExists("pellix.xml.unreadable"));
 }

@@ -10,8 +10,8 @@
 
 #include <tinyxml.h>
 
-#include "remguard.h"
 #include "remind.h"
+#include "remwalk.h"
 #include "remtext.h"
 #include "remxml.h"
 
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
 
-    // The guard must never measure less nesting than TinyXML builds, at any
-    // depth, so that it refuses whatever TinyXML would nest deeper than
-    // allowed; small inputs can be parsed unguarded, in the encoding the
-    // loader decides, to see how deep it goes.
+    // The walk must never measure less nesting than TinyXML builds, so that
+    // it refuses whatever TinyXML would nest deeper than allowed; small
+    // inputs can be parsed without it, in the encoding the loader decides,
+    // to see how deep they go.
     std::string text = remParserText(bytes, size);
     bool textUtf8 = false, declared = false;
     if (size <= 4096 && remReadEncoding(text.c_str(), &textUtf8, &declared)) {
@@ -67,16 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         direct.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
         RemWalk walk;
         remWalkText(text.c_str(), textUtf8, &walk);
-        bool walkedWhole = remWithinParseLimits(walk, strlen(text.c_str()));
-        if (walkedWhole && treeDepth(direct) > walk.depth)
-            abort();
-        if (treeDepth(direct) > RemMaxDepth && walkedWhole)
+        if (remWithinParseLimits(walk, strlen(text.c_str())) && treeDepth(direct) > walk.depth)
             abort();
     }
 
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
     RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8);
+    // Whatever the loader made of the text before parsing it, the tree it
+    // let TinyXML build keeps within the limit.
+    if (result == RemParseOk && treeDepth(doc) > RemMaxDepth)
+        abort();
     if (result != RemParseOk) {
         if (doc.FirstChild() || bom || utf8)
             abort();   // a failed load leaves nothing behind
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string saved = printRemDoc(doc, bom);
 
     // A file that loaded is saved as one that loads again, with the same
-    // number of reminders.
+    // number of reminders, and is saved again byte for byte: what others
+    // wrote beside the reminders stays as it was.
     if (result == RemParseOk) {
         TiXmlDocument again;
         bool againBom = false, againUtf8 = false;
@@ -109,13 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readRems(again, back, againUtf8);
         if (back.size() != list.size())
             abort();
+        writeRems(again, back, againUtf8);
+        if (printRemDoc(again, againBom) != saved)
+            abort();
     }
 
     // What the program writes for these reminders reads back the same, in
-    // windows-1251 and in a file that began with the byte-order mark.
+    // windows-1251 and in a UTF-8 file with the byte-order mark.
     for (bool inUtf8 : { false, true }) {
         TiXmlDocument fresh;
-        addRemDeclaration(fresh);
+        if (inUtf8)
+            fresh.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+        else
+            addRemDeclaration(fresh);
         writeRems(fresh, list, inUtf8);
         std::string written = printRemDoc(fresh, inUtf8);
         TiXmlDocument again;

@@ -9,7 +9,7 @@
 #include <tinyxml.h>
 
 #include "remind.h"
-#include "remguard.h"
+#include "remwalk.h"
 #include "remxml.h"
 
 namespace {
@@ -236,11 +236,11 @@ TEST(RemFileReading, OnlyRemChildrenOfRems)
 TEST(RemFileReading, EntitiesAndLineEnds)
 {
     // CR LF inside a value is a line end of the file, read as LF; an
-    // unknown entity loses its '&', as TinyXML reads it.
+    // entity TinyXML does not know is the text as it stands.
     std::string file = "<rems>\r\n<rem text=\"a&#x0D;&#x0A;b &lt;&unknown; &#x44F;\r\nc\" />\r\n</rems>\r\n";
     std::vector<REMIND> list = load(file);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_STREQ(list[0].text, "a\r\nb <unknown; я\nc");
+    EXPECT_STREQ(list[0].text, "a\r\nb <&unknown; я\nc");
 }
 
 TEST(RemFileDamaged, RefusedWithoutCrashOrHang)
@@ -285,6 +285,8 @@ TEST(RemFileDamaged, FileNotReadWholeIsRefused)
         { "processing instruction without its end", kDecl + rems + "<?php echo 1; ?" },
         { "only other elements", kDecl + std::string("<a />\r\n<b />\r\n") },
         { "a broken later declaration", kDecl + rems + "<?xml version=\"1.0\" broken ?>\r\n" },
+        { "a comment that ends where it begins", kDecl + rems + "<!-->" },
+        { "a comment of one dash", kDecl + rems + "<!--->" },
         { "zero byte after rems", kDecl + rems + std::string(1, '\0') + rems },
     };
     for (const auto& c : cases) {
@@ -381,8 +383,10 @@ TEST(RemFileUtf8, ByteOrderMarkOrDeclarationMeansUtf8AndIsWrittenBackSo)
         std::string file;
         std::string saved;   // the declaration as TinyXML prints it
     } cases[] = {
-        // An editor that kept the program's declaration but saved UTF-8 with the mark.
-        { bom + kDecl + kUtf8Rems, bom + kDecl + kUtf8Rems },
+        // An editor that kept the program's declaration but saved UTF-8 with
+        // the mark: written back in UTF-8, which the declaration then says.
+        { bom + kDecl + kUtf8Rems,
+          bom + "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + kUtf8Rems },
         { bom + kUtf8Rems, bom + kUtf8Rems },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kUtf8Rems),
           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
@@ -496,7 +500,10 @@ TEST(RemFileUtf8, MixedFileIsReadTextByTextAndWrittenBackAsUtf8)
         { "declared UTF-8, windows-1251 texts",
           declUtf8 + rems(cp1251Line), declUtf8 + rems(cp1251AsUtf8) },
         { "byte-order mark and declared windows-1251, windows-1251 texts",
-          bom + kDecl + rems(cp1251Line), bom + kDecl + rems(cp1251AsUtf8) },
+          bom + kDecl + rems(cp1251Line), bom + declUtf8 + rems(cp1251AsUtf8) },
+        { "declared UTF-8, one reminder's text in UTF-8 and its file in windows-1251",
+          declUtf8 + rems(remLine("2", u8"Ежедневно", u8"Ёлка 1", "C:\\Папка\\б.doc")),
+          declUtf8 + rems(cp1251AsUtf8) },
         { "byte-order mark, windows-1251 comment and texts",
           bom + "<!-- мои -->\r\n" + rems(cp1251Line), bom + u8"<!-- мои -->\r\n" + rems(cp1251AsUtf8) },
     };
@@ -555,6 +562,72 @@ TEST(RemFileReading, CharacterReferencesBecomeTheirCharacters)
     EXPECT_NE(saved.find(u8"text=\"AАB€C?D\""), std::string::npos) << saved;
 }
 
+// An '&' that begins no complete reference inside its own value is the
+// character itself, as another program's file may hold it: read so, saved
+// as "&amp;", and never a reference that reaches into the next value.
+TEST(RemFileReading, AmpersandsThatBeginNoReferenceAreThemselves)
+{
+    // u8 literals are UTF-8, plain ones windows-1251.
+    struct { std::string start; const char* value; const char* text; const char* written; } cases[] = {
+        { kDecl, "Том & Джерри, R&D", "Том & Джерри, R&D", "Том &amp; Джерри, R&amp;D" },
+        { kDecl, "&laquo;Цитата&raquo;", "&laquo;Цитата&raquo;", "&amp;laquo;Цитата&amp;raquo;" },
+        { kDecl, "a&", "a&", "a&amp;" },
+        { kDecl, "&#1040 b", "&#1040 b", "&amp;#1040 b" },
+        { kDecl, "&#x b", "&#x b", "&amp;#x b" },
+        { kDecl, "&#X41; &#x4G; &#12a;", "&#X41; &#x4G; &#12a;", "&amp;#X41; &amp;#x4G; &amp;#12a;" },
+        { kDecl, "&amp;#1040; &#1040;&#x41;&lt;&#38;", "&#1040; \xC0" "A<&", "&amp;#1040; \xC0" "A&lt;&amp;" },
+        { "\xEF\xBB\xBF", u8"Том & Джерри, R&D", "Том & Джерри, R&D", u8"Том &amp; Джерри, R&amp;D" },
+        { "\xEF\xBB\xBF", u8"&laquo;Ё&raquo; &#1040 &#1040;", "&laquo;Ё&raquo; &#1040 \xC0",
+          u8"&amp;laquo;Ё&amp;raquo; &amp;#1040 А" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + c.value);
+        std::string file = c.start + "<rems><rem text=\"" + c.value + "\" file=\"C:\\Music & Video\\a.mp3\" /></rems>";
+        std::vector<REMIND> list = load(file);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_STREQ(list[0].text, c.text);
+        EXPECT_STREQ(list[0].file, "C:\\Music & Video\\a.mp3");
+        std::string saved = save(file, list);
+        EXPECT_NE(saved.find(std::string(" text=\"") + c.written + "\" "), std::string::npos) << saved;
+        EXPECT_NE(saved.find(" file=\"C:\\Music &amp; Video\\a.mp3\" "), std::string::npos) << saved;
+        std::vector<REMIND> again = load(saved);
+        ASSERT_EQ(again.size(), 1u);
+        expectSame(again[0], list[0]);
+    }
+}
+
+// A reference without its ';' took everything up to the next "x;" or "#;"
+// for itself, reminders between included.
+TEST(RemFileReading, ReferenceWithoutItsSemicolonEatsNoReminders)
+{
+    struct { const char* name; std::vector<const char*> texts; const char* firstWritten; } cases[] = {
+        { "hex", { "см. &#x", "Звонок маме", "Обновить Linux; потом", "Четвёртое" }, "см. &amp;#x" },
+        { "decimal", { "Канал &#5", "Звонок маме", "Нота C#; потом", "Четвёртое" }, "Канал &amp;#5" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = std::string(kDecl) + "<rems>\r\n";
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            file += remLine(std::to_string(i + 1), "Ежедневно", c.texts[i], "");
+        file += "</rems>\r\n";
+        std::vector<REMIND> list = load(file);
+        ASSERT_EQ(list.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_STREQ(list[i].text, c.texts[i]);
+        std::string saved = save(file, list);
+        EXPECT_NE(saved.find(std::string(" text=\"") + c.firstWritten + "\" "), std::string::npos) << saved;
+        std::vector<REMIND> again = load(saved);
+        ASSERT_EQ(again.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_STREQ(again[i].text, c.texts[i]);
+    }
+    // Within one reminder, the next value keeps what is its own.
+    std::vector<REMIND> list = load("<rems><rem text=\"a &#x b\" file=\"C:\\fix;\" /></rems>");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].text, "a &#x b");
+    EXPECT_STREQ(list[0].file, "C:\\fix;");
+}
+
 // Beside its one rems, a file keeps what other writers put at its top
 // level, and a save writes it back as it was.
 TEST(RemFileTopLevel, OtherNodesAreKeptByteForByte)
@@ -582,6 +655,57 @@ TEST(RemFileTopLevel, OtherNodesAreKeptByteForByte)
     std::string file = kDecl + std::string("<!DOCTYPE rems>\r\n<!-- пусто -->\r\n");
     EXPECT_TRUE(load(file).empty());
     EXPECT_EQ(save(file, { zeroed() }), file + rems);
+}
+
+// What other writers put beside rems is theirs: a save after a change of
+// the reminders writes it back as the bytes it was, its blanks, CDATA and
+// references included, only the rems element being the program's.
+TEST(RemFileTopLevel, OtherWritersNodesStayAsTheirBytesWhenAReminderChanges)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    auto rems = [](const char* text) {
+        return "<rems>\r\n" + remLine("1", "Ежедневно", text, "") + "</rems>\r\n";
+    };
+    auto remsUtf8 = [](const char* text) {
+        return "<rems>\r\n" + remLine("1", u8"Ежедневно", text, "") + "</rems>\r\n";
+    };
+    struct {
+        const char* name;
+        std::string before, after;   // the file: before + rems + after
+        const char* text;            // the reminder's text in the file
+        std::string saved;           // what a save of the changed reminder writes
+    } cases[] = {
+        { "an element with blanks", kDecl, "<note a='1'>  два   пробела\r\n  строка  </note>\r\n", "Звонок",
+          kDecl + rems("другой") + "<note a='1'>  два   пробела\r\n  строка  </note>\r\n" },
+        { "CDATA in an element", kDecl, "<code><![CDATA[x < y & z]]></code>\r\n", "Звонок",
+          kDecl + rems("другой") + "<code><![CDATA[x < y & z]]></code>\r\n" },
+        { "CDATA at the top", kDecl, "<![CDATA[  x < y  ]]>\r\n", "Звонок",
+          kDecl + rems("другой") + "<![CDATA[  x < y  ]]>\r\n" },
+        { "references in an element", kDecl, "<meta v=\"&#x1F600;\">&#x1F600; &#x263A; &amp; &</meta>\r\n", "Звонок",
+          kDecl + rems("другой") + "<meta v=\"&#x1F600;\">&#x1F600; &#x263A; &amp; &</meta>\r\n" },
+        { "a processing instruction with a reference before rems",
+          kDecl + std::string("<?xml-stylesheet href=\"&#1040;.xsl\" type=\"text/xsl\"?>\r\n"), "", "Звонок",
+          kDecl + std::string("<?xml-stylesheet href=\"&#1040;.xsl\" type=\"text/xsl\"?>\r\n") + rems("другой") },
+        { "a DOCTYPE, a comment and a later declaration", kDecl + std::string("<!DOCTYPE  rems >\r\n"),
+          "<!--  мои\r\n  -->\r\n<?xml version='1.1' encoding='koi8-r'?>\r\n", "Звонок",
+          kDecl + std::string("<!DOCTYPE  rems >\r\n") + rems("другой") +
+              "<!--  мои\r\n  -->\r\n<?xml version='1.1' encoding='koi8-r'?>\r\n" },
+        { "references in rems before a kept comment", kDecl, "<!-- конец -->\r\n", "&#1040;&#1041;&#x1F600;",
+          kDecl + rems("другой") + "<!-- конец -->\r\n" },
+        { "a windows-1251 element in a UTF-8 file", bom + declUtf8, "<note>Ёлка  &#1040;</note>\r\n", u8"Звонок",
+          bom + declUtf8 + remsUtf8(u8"другой") + u8"<note>Ёлка  &#1040;</note>\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = c.before + (c.before.compare(0, 3, bom) == 0 ? remsUtf8(c.text) : rems(c.text)) + c.after;
+        std::vector<REMIND> list = load(file);
+        ASSERT_EQ(list.size(), 1u);
+        set(list[0].text, "другой");
+        std::string saved = save(file, list);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(save(saved, load(saved)), saved);
+    }
 }
 
 // An emptied file, as an editor saves it, is a new file.

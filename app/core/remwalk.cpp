@@ -5,9 +5,9 @@
 // walks the bytes the way TinyXML's parser does in the same encoding (same
 // tokens, same skips, same places where it gives up) but without recursion,
 // measuring the nesting and the attribute work before TinyXML is let at the
-// bytes; on the way it notes the character references TinyXML will decode
-// and where each top-level node lies.
-#include "remguard.h"
+// bytes; on the way it notes the characters TinyXML would misread and
+// where each top-level node lies.
+#include "remwalk.h"
 
 #include <cctype>
 #include <cstring>
@@ -21,9 +21,9 @@ namespace {
 bool isAlpha(unsigned char c) { return c < 127 ? isalpha(c) != 0 : true; }
 bool isAlnum(unsigned char c) { return c < 127 ? isalnum(c) != 0 : true; }
 
-class ParseGuard {
+class TextWalker {
 public:
-    ParseGuard(const char* text, bool utf8Text, RemWalk* result)
+    TextWalker(const char* text, bool utf8Text, RemWalk* result)
         : base(text), utf8(utf8Text), maxAttributeWork(remMaxAttributeWork(strlen(text))), found(result) {}
 
     void walk();
@@ -56,7 +56,7 @@ private:
     }
 };
 
-const char* ParseGuard::skipWs(const char* p) const
+const char* TextWalker::skipWs(const char* p) const
 {
     if (!p || !*p)
         return nullptr;
@@ -79,7 +79,7 @@ const char* ParseGuard::skipWs(const char* p) const
     return p;
 }
 
-bool ParseGuard::equal(const char* p, const char* tag, bool ignoreCase) const
+bool TextWalker::equal(const char* p, const char* tag, bool ignoreCase) const
 {
     if (!p || !*p)
         return false;
@@ -95,48 +95,44 @@ bool ParseGuard::equal(const char* p, const char* tag, bool ignoreCase) const
     return true;
 }
 
-// A character reference, as TinyXML takes one: "&#", an 'x' for hex, and
-// the digits back from the next ';' anywhere after it to the nearest 'x'
-// (or '#'), which may lie far beyond the reference's own digits; anything
-// else between is an error.
-const char* ParseGuard::skipEntity(const char* p) const
+// An '&' in a value or an element's text. TinyXML takes "&#" for a
+// character reference that runs to the next ';' anywhere after it, its
+// digits back from there to the nearest 'x' (or '#'), and drops an '&' that
+// begins no entity it knows. Only a complete reference, "&#" decimal digits
+// ";" or "&#x" hex digits ";" (none of which can end a value), is left as a
+// reference; any other '&' is the character itself.
+const char* TextWalker::skipEntity(const char* p) const
 {
-    if (p[1] == '#' && p[2]) {
-        bool hex = p[2] == 'x';
-        if (hex && !p[3])
-            return nullptr;
-        const char* end = strchr(p + (hex ? 3 : 2), ';');
-        if (!end)
-            return nullptr;
-        char stop = hex ? 'x' : '#';
-        const char* q = end - 1;
-        for (; *q != stop; --q) {
-            bool digit = *q >= '0' && *q <= '9';
-            if (hex)
-                digit = digit || (*q >= 'a' && *q <= 'f') || (*q >= 'A' && *q <= 'F');
-            if (!digit)
-                return nullptr;
-        }
-        unsigned long code = 0;
-        for (++q; q < end && code < RemNoCharacter; ++q) {
-            unsigned digit = *q <= '9' ? unsigned(*q - '0') : unsigned((*q | 0x20) - 'a' + 10);
-            code = code * (hex ? 16 : 10) + digit;
-        }
-        if (code > RemNoCharacter)
-            code = RemNoCharacter;
-        // TinyXML reads an ASCII character right in either encoding.
-        if (code == 0 || code >= 0x80)
-            found->references.push_back({ size_t(p - base), size_t(end + 1 - p), code });
-        return end + 1;
-    }
     static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
     for (const char* e : named)
         if (strncmp(e, p, strlen(e)) == 0)
             return p + strlen(e);
+    size_t at = size_t(p - base);
+    if (p[1] == '#') {
+        bool hex = p[2] == 'x';
+        const char* digits = p + (hex ? 3 : 2);
+        const char* q = digits;
+        while (hex ? isxdigit(static_cast<unsigned char>(*q)) != 0 : (*q >= '0' && *q <= '9'))
+            ++q;
+        if (*q == ';') {
+            unsigned long code = 0;
+            for (const char* d = digits; d < q && code < RemNoCharacter; ++d) {
+                unsigned digit = *d <= '9' ? unsigned(*d - '0') : unsigned((*d | 0x20) - 'a' + 10);
+                code = code * (hex ? 16 : 10) + digit;
+            }
+            if (code > RemNoCharacter)
+                code = RemNoCharacter;
+            // TinyXML reads an ASCII character right in either encoding.
+            if (code == 0 || code >= 0x80)
+                found->fixes.push_back({ at, size_t(q + 1 - p), code });
+            return q + 1;
+        }
+    }
+    found->fixes.push_back({ at, 1, '&' });
     return p + 1;
 }
 
-const char* ParseGuard::nextChar(const char* p) const
+const char* TextWalker::nextChar(const char* p) const
 {
     int length = 1;
     if (utf8)
@@ -148,7 +144,7 @@ const char* ParseGuard::nextChar(const char* p) const
     return p + length;   // TinyXML steps over the whole sequence, whatever it holds
 }
 
-const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) const
+const char* TextWalker::readText(const char* p, const char* endTag, bool trim) const
 {
     if (trim)
         p = skipWs(p);
@@ -159,7 +155,7 @@ const char* ParseGuard::readText(const char* p, const char* endTag, bool trim) c
     return (p && *p) ? p : nullptr;
 }
 
-const char* ParseGuard::readName(const char* p) const
+const char* TextWalker::readName(const char* p) const
 {
     if (!p || !*p || !(isAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
         return nullptr;
@@ -168,7 +164,7 @@ const char* ParseGuard::readName(const char* p) const
     return p;
 }
 
-const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
+const char* TextWalker::attribute(const char* p, size_t* nameLength) const
 {
     p = skipWs(p);
     if (!p || !*p)
@@ -197,7 +193,7 @@ const char* ParseGuard::attribute(const char* p, size_t* nameLength) const
     return p;
 }
 
-const char* ParseGuard::declaration(const char* p) const
+const char* TextWalker::declaration(const char* p) const
 {
     p = skipWs(p);
     if (!p || !equal(p, "<?xml", true))
@@ -218,7 +214,7 @@ const char* ParseGuard::declaration(const char* p) const
     return nullptr;
 }
 
-const char* ParseGuard::comment(const char* p) const
+const char* TextWalker::comment(const char* p) const
 {
     p = skipWs(p);
     if (!p || !equal(p, "<!--", false))
@@ -228,7 +224,7 @@ const char* ParseGuard::comment(const char* p) const
     return *p ? p + 3 : p;
 }
 
-const char* ParseGuard::cdata(const char* p) const
+const char* TextWalker::cdata(const char* p) const
 {
     if (!equal(p, "<![CDATA[", false))
         return nullptr;
@@ -237,7 +233,7 @@ const char* ParseGuard::cdata(const char* p) const
     return readText(p, "]]>", false);
 }
 
-const char* ParseGuard::unknown(const char* p) const
+const char* TextWalker::unknown(const char* p) const
 {
     p = skipWs(p);
     if (!p || *p != '<')
@@ -247,7 +243,7 @@ const char* ParseGuard::unknown(const char* p) const
     return *p == '>' ? p + 1 : p;
 }
 
-ParseGuard::Kind ParseGuard::identify(const char* p) const
+TextWalker::Kind TextWalker::identify(const char* p) const
 {
     p = skipWs(p);
     if (!p || *p != '<')
@@ -265,7 +261,7 @@ ParseGuard::Kind ParseGuard::identify(const char* p) const
     return Unknown;
 }
 
-const char* ParseGuard::node(Kind kind, const char* p)
+const char* TextWalker::node(Kind kind, const char* p)
 {
     switch (kind) {
     case Declaration: return declaration(p);
@@ -279,7 +275,7 @@ const char* ParseGuard::node(Kind kind, const char* p)
 
 // One element with all it contains; the open elements live on a stack of
 // their end tags instead of the call stack.
-const char* ParseGuard::element(const char* p)
+const char* TextWalker::element(const char* p)
 {
     std::vector<std::string> open;
     for (;;) {
@@ -361,7 +357,7 @@ const char* ParseGuard::element(const char* p)
     }
 }
 
-void ParseGuard::walk()
+void TextWalker::walk()
 {
     const char* p = skipWs(base);
     while (p && *p && !tooMuch()) {
@@ -391,7 +387,7 @@ long long remMaxAttributeWork(size_t textSize)
 void remWalkText(const char* text, bool utf8, RemWalk* walk)
 {
     *walk = RemWalk();
-    ParseGuard(text, utf8, walk).walk();
+    TextWalker(text, utf8, walk).walk();
 }
 
 bool remWithinParseLimits(const RemWalk& walk, size_t textSize)

@@ -1,9 +1,9 @@
 // The walk over a reminders file's text before TinyXML parses it: the
 // limits that keep TinyXML's parser from overflowing its stack or taking
-// quadratic time, the character references it will decode and the
+// quadratic time, the places where it would misread a character, and the
 // top-level nodes it will build. Pure logic.
-#ifndef PELLIO_REMGUARD_H
-#define PELLIO_REMGUARD_H
+#ifndef PELLIO_REMWALK_H
+#define PELLIO_REMWALK_H
 
 #include <cstddef>
 #include <vector>
@@ -23,10 +23,12 @@ long long remMaxAttributeWork(size_t textSize);
 // The code of a reference past U+10FFFF, however far past.
 const unsigned long RemNoCharacter = 0x110000;
 
-// A character reference that TinyXML decodes ("&#...;" in an attribute
-// value or an element's text) and may get wrong, any but those of codes 1
-// to 0x7F, by its bytes in the text and its code.
-struct RemCharRef {
+// A piece of an attribute value or an element's text that TinyXML would
+// misread, by its bytes in the text and the character it stands for: a
+// character reference ("&#" decimal digits ";" or "&#x" hex digits ";")
+// of any code but 1 to 0x7F, or an '&' that begins no complete reference
+// (code '&'), which TinyXML would drop or run on to a ';' far beyond.
+struct RemCharFix {
     size_t offset;
     size_t length;
     unsigned long code;   // at most RemNoCharacter
@@ -42,7 +44,7 @@ struct RemWalk {
     int depth = 0;                        // the deepest nesting TinyXML's parser can reach,
                                           // never less than the tree it builds
     long long attributeWork = 0;          // the bytes its attribute comparisons may take
-    std::vector<RemCharRef> references;   // those TinyXML may get wrong, in text order
+    std::vector<RemCharFix> fixes;        // in text order
     std::vector<RemNodeSpan> topLevel;    // in text order
 };
 
