@@ -117,7 +117,10 @@ void printAttribute(const TiXmlAttribute& a, std::string& out)
     out += quote;
 }
 
-// Mirrors TiXmlNode::Print(FILE*, depth) node by node; "\n" becomes CR LF later.
+// Prints the nodes a document holds once loaded and rebuilt, as
+// TiXmlNode::Print(FILE*, depth) lays them out: the declaration, `rems`
+// with its `rem` elements, and the raw nodes kept as they were read;
+// "\n" becomes CR LF later.
 void printNode(const TiXmlNode& node, int depth, std::string& out)
 {
     if (const TiXmlElement* e = node.ToElement()) {
@@ -128,35 +131,18 @@ void printNode(const TiXmlNode& node, int depth, std::string& out)
             out += ' ';
             printAttribute(*a, out);
         }
-        const TiXmlNode* first = e->FirstChild();
-        if (!first) {
+        if (!e->FirstChildElement()) {
             out += " />";
-        } else if (first == e->LastChild() && first->ToText()) {
-            out += '>';
-            printNode(*first, depth + 1, out);
-            out += "</" + e->ValueStr() + ">";
-        } else {
-            out += '>';
-            for (const TiXmlNode* child = first; child; child = child->NextSibling()) {
-                if (!child->ToText())
-                    out += '\n';
-                printNode(*child, depth + 1, out);
-            }
-            out += '\n';
-            indent(out, depth);
-            out += "</" + e->ValueStr() + ">";
+            return;
         }
-    } else if (const TiXmlText* t = node.ToText()) {
-        if (t->CDATA()) {
+        out += '>';
+        for (const TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
             out += '\n';
-            indent(out, depth);
-            out += "<![CDATA[" + std::string(t->Value()) + "]]>\n";
-        } else {
-            encode(t->ValueStr(), out);
+            printNode(*child, depth + 1, out);
         }
-    } else if (const TiXmlComment* c = node.ToComment()) {
+        out += '\n';
         indent(out, depth);
-        out += "<!--" + std::string(c->Value()) + "-->";
+        out += "</" + e->ValueStr() + ">";
     } else if (const TiXmlDeclaration* d = node.ToDeclaration()) {
         out += "<?xml ";
         if (*d->Version())
@@ -167,7 +153,6 @@ void printNode(const TiXmlNode& node, int depth, std::string& out)
             out += "standalone=\"" + std::string(d->Standalone()) + "\" ";
         out += "?>";
     } else if (const TiXmlUnknown* u = node.ToUnknown()) {
-        indent(out, depth);
         out += "<" + std::string(u->Value()) + ">";
     }
 }

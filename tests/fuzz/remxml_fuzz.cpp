@@ -56,19 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
 
-    // The walk must never measure less nesting than TinyXML builds, so that
-    // it refuses whatever TinyXML would nest deeper than allowed; small
-    // inputs can be parsed without it, in the encoding the loader decides,
-    // to see how deep they go.
+    // The walk must never measure less nesting than TinyXML builds from the
+    // text it is given, so that it refuses whatever TinyXML would nest
+    // deeper than allowed; small inputs can be parsed without the limit, in
+    // the encoding the loader decides, to see how deep they go.
     std::string text = remParserText(bytes, size);
     bool textUtf8 = false, declared = false;
     if (size <= 4096 && remReadEncoding(text.c_str(), &textUtf8, &declared)) {
-        TiXmlDocument direct;
-        direct.Parse(text.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
         RemWalk walk;
         remWalkText(text.c_str(), textUtf8, &walk);
-        if (remWithinParseLimits(walk, strlen(text.c_str())) && treeDepth(direct) > walk.depth)
-            abort();
+        if (remWithinParseLimits(walk, strlen(text.c_str()))) {
+            std::string fixed = remFixCharacters(text, textUtf8, walk);
+            TiXmlDocument direct;
+            direct.Parse(fixed.c_str(), nullptr, textUtf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+            if (treeDepth(direct) > walk.depth)
+                abort();
+        }
     }
 
     TiXmlDocument doc;
