@@ -384,7 +384,7 @@ TEST(FailedSave, ExitBoxOutlastsTheTrayIconAndACalledOffSessionEnd)
     HWND box = ExitSaveBox(app, 10000);
     ASSERT_TRUE(box);
     PostMessageA(app.Main(), WM_TRAYICON, 0, WM_RBUTTONUP);
-    EXPECT_TRUE(Throughout([&] { return !MenuOpen(app); }, 2000));
+    ASSERT_TRUE(Throughout([&] { return !MenuOpen(app); }, 2000));
 
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(app.Main(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
