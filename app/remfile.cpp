@@ -22,6 +22,13 @@ bool bKeepPending;     // a file that failed to load still needs its copy kept
 bool bSaveFailTold;    // the user knows that saving fails; quiet until a save succeeds
 bool bSaveFailToTell;  // a failed save whose box is still to come
 
+// What the program would have written right after the load, or what its
+// last successful save left in the file (a failed save leaves them: the file
+// lacks its change): while the reminders print to these bytes, an exit that
+// cannot save loses nothing.
+std::string unchangedBytes;
+bool bUnchangedKnown;
+
 enum ReadResult { ReadOk, ReadMissing, ReadFailed };
 
 ReadResult readWholeFile(const char* path, std::string& bytes)
@@ -170,7 +177,9 @@ enum SaveResult {
     SaveNoFile    // there is no file to write (its folder is too long)
 };
 
-SaveResult writeFile()
+// Rebuilds the document's `rems` from the list and prints the document:
+// the bytes of the file.
+std::string printRems()
 {
     if (!xml) {
         xml = new TiXmlDocument(szRemFileName);
@@ -180,7 +189,14 @@ SaveResult writeFile()
         bKeepPending = false;
     }
     writeRems(*xml, rems, bRemUtf8);
-    std::string bytes = printRemDoc(*xml, bRemBom);
+    return printRemDoc(*xml, bRemBom);
+}
+
+// Writes the reminders over the file, keeping the copy of an unreadable
+// file first; bytes gets what was to be written.
+SaveResult writeRemsToFile(std::string& bytes)
+{
+    bytes = printRems();
     if (!*szRemFileName)
         return SaveNoFile;
     if (bKeepPending) {
@@ -189,8 +205,11 @@ SaveResult writeFile()
             return SaveHeld;
         bKeepPending = false;
     }
-    if (replaceFile(szRemFileName, bytes) || fileHolds(szRemFileName, bytes))
+    if (replaceFile(szRemFileName, bytes) || fileHolds(szRemFileName, bytes)) {
+        unchangedBytes = bytes;
+        bUnchangedKnown = true;
         return SaveWritten;
+    }
     return SaveFailed;
 }
 
@@ -204,6 +223,7 @@ void tellSaveException()
 
 void LoadReminds()
 {
+    bUnchangedKnown = false;
     try {
         if (!xml)
             xml = new TiXmlDocument(szRemFileName);
@@ -218,13 +238,23 @@ void LoadReminds()
             }
         }
         MessageBoxA(hMainWnd, "Ошибка загрузки файла напоминаний.", szAppName, MB_ICONERROR);
+        return;
+    }
+    // The file holds these reminders, in a layout of its own maybe, or is
+    // the unreadable file, which stays as it is.
+    try {
+        unchangedBytes = printRems();
+        bUnchangedKnown = true;
+    } catch (...) {
+        // Short of memory: a failed save at exit then asks.
     }
 }
 
 void SaveReminds()
 {
     try {
-        SaveResult result = writeFile();
+        std::string bytes;
+        SaveResult result = writeRemsToFile(bytes);
         if (result == SaveWritten) {
             bSaveFailTold = false;
         } else if (result == SaveFailed && !bSaveFailTold && hMainWnd) {
@@ -253,20 +283,24 @@ void TellSaveFailed()
     MessageBoxA(hMainWnd, message, szCaption, MB_OK | MB_ICONERROR);
 }
 
-// The last save of a run: what it cannot write is lost once the program
-// ends, so a failure is told whatever was told before, and the user may
-// make the file writable and try again.
+// The last save of a run: a change it cannot write is lost once the program
+// ends, so the failure is told whatever was told before, and the user may
+// make the file writable and try again. Without a change since the load or
+// the last save there is nothing to lose, and nothing is asked.
 void SaveRemindsAtExit(bool mayAsk)
 {
     for (;;) {
         SaveResult result;
+        std::string bytes;
         try {
-            result = writeFile();
+            result = writeRemsToFile(bytes);
         } catch (...) {
             tellSaveException();
             return;
         }
         if (result == SaveWritten || result == SaveNoFile || !mayAsk)
+            return;
+        if (bUnchangedKnown && bytes == unchangedBytes)
             return;
         char message[MAX_PATH + 320];
         snprintf(message, sizeof message,

@@ -1,7 +1,7 @@
 // A reminders file that cannot be written, on the running program: the user
 // is told once until a save succeeds, every later save tries again, the
-// exit asks until it can save, and the box of a save made by a tick leaves
-// the ticks running.
+// exit asks until it can save when a change would be lost, and the box of a
+// save made by a tick leaves the ticks running.
 #include "harness.h"
 #include "resource.h"
 #include <gtest/gtest.h>
@@ -65,6 +65,33 @@ void StartWithAChangeThatCannotBeSaved(PellioApp& app)
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
     return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
+}
+
+// Asks the program to exit and waits until it has ended or its exit asks
+// about a failed save; that box, or NULL.
+HWND ExitAndItsBox(PellioApp& app)
+{
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    HWND box = NULL;
+    Eventually([&] { return !app.Running() || (box = ExitSaveBox(app, 0)) != NULL; }, kWaitMs);
+    return box;
+}
+
+// An exit whose box the user answers Cancel: the program ends with code 0.
+testing::AssertionResult CancelledExitEnds(PellioApp& app, HWND box)
+{
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    DWORD code = 99;
+    if (!app.WaitExit(15000, &code))
+        return testing::AssertionFailure() << "the program did not end";
+    if (code != 0)
+        return testing::AssertionFailure() << "the program ended with code " << code;
+    return testing::AssertionSuccess();
+}
+
+bool MenuOpen(PellioApp& app)
+{
+    return !TopWindows(app.Pid(), "#32768", true).empty();
 }
 
 }  // namespace
@@ -233,4 +260,143 @@ TEST(FailedSave, BoxOfASaveMadeByATickLeavesTheTicksRunning)
     ASSERT_TRUE(WaitForAlertCount(app.Pid(), 0, 5000));
     SetWritable(app, true);
     ASSERT_TRUE(ExitProgram(app));
+}
+
+// A read-only file in another writer's layout, or one whose ids the load
+// made unique, would be written differently by the program, yet nothing the
+// user did would be lost: the exit asks nothing. A change asks.
+TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
+{
+    const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
+    const std::string second = Rem(1, "11:00", "Ежедневно", "2024-03-01", "second");
+    std::string lf = RemFile({ first });
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    const std::string sameIds = RemFile({ first, second });
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "LF line ends", lf },
+        { "single quotes and a comment",
+          "<?xml version='1.0' encoding='windows-1251' ?>\r\n<rems>\r\n    <!-- by hand -->\r\n"
+          "    <rem id='1' active='1' time='10:00' period='Ежедневно' week_days='' date='2024-03-01' "
+          "text='first' sound='' file='' repeat_date='' repeat_time='' />\r\n</rems>\r\n" },
+        { "two reminders with one id", sameIds },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("savefail_unchanged");
+        app.WriteFile("pellix.ini", AlertIni());
+        app.WriteFile("pellix.xml", c.bytes);
+        SetWritable(app, false);
+        ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+        EXPECT_SOON_TRUE(ListRowCount(app.List()) > 0);
+        HWND box = ExitAndItsBox(app);
+        EXPECT_FALSE(box);
+        if (box) {
+            EXPECT_TRUE(CancelledExitEnds(app, box));
+        }
+        DWORD code = 99;
+        ASSERT_TRUE(app.WaitExit(15000, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
+        SetWritable(app, true);
+    }
+
+    // The same file with a reminder switched off: the change is lost at exit.
+    PellioApp app("savefail_changed");
+    app.WriteFile("pellix.ini", AlertIni());
+    app.WriteFile("pellix.xml", sameIds);
+    SetWritable(app, false);
+    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+    box = ExitAndItsBox(app);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(CancelledExitEnds(app, box));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), sameIds);
+    SetWritable(app, true);
+}
+
+// A file that another program holds open without sharing cannot be read
+// nor copied, so the program leaves it as it is. Without a change the exit
+// has nothing to lose and asks nothing; a reminder added in the run would
+// be lost, and the exit asks.
+TEST(FailedSave, FileThatCannotBeReadNorCopiedAsksAtExitOnlyAfterAChange)
+{
+    for (bool change : { false, true }) {
+        SCOPED_TRACE(change ? "a reminder added" : "no change");
+        PellioApp app("savefail_held");
+        app.WriteFile("pellix.ini", AlertIni());
+        app.WriteFile("pellix.xml", OneStored());
+        HANDLE held = CreateFileA(ToWindowsPath(app.Path("pellix.xml")).c_str(), GENERIC_READ, 0, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(app.Start("2024-03-04 08:00:00", "", false));
+        HWND told = WaitForWindow(app.Pid(), "#32770", "Pellio", kWaitMs);
+        ASSERT_TRUE(told);
+        EXPECT_NE(Text(GetDlgItem(told, 0xFFFF)).find("Сохранить копию файла не удалось"), std::string::npos)
+            << Text(GetDlgItem(told, 0xFFFF));
+        PostMessageA(told, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(app.WaitReady());
+        ASSERT_EQ(ListRowCount(app.List()), 0);
+
+        if (change) {
+            PostMessageA(app.Main(), WM_COMMAND, IDM_NEW, 0);
+            HWND editor = WaitForWindow(app.Pid(), "#32770", "Новое напоминание", kWaitMs);
+            ASSERT_TRUE(editor);
+            ASSERT_TRUE(SetText(GetDlgItem(editor, IDC_REM_TIME), "07:05"));
+            ASSERT_TRUE(SetText(GetDlgItem(editor, IDC_REM_TEXT), "added"));
+            PostMessageA(editor, WM_COMMAND, IDOK, 0);
+            ASSERT_SOON_EQ(ListRowCount(app.List()), 1);
+        }
+        HWND box = ExitAndItsBox(app);
+        EXPECT_EQ(box != NULL, change);
+        if (box) {
+            EXPECT_TRUE(CancelledExitEnds(app, box));
+        }
+        DWORD code = 99;
+        ASSERT_TRUE(app.WaitExit(15000, &code));
+        EXPECT_EQ(code, 0u);
+        CloseHandle(held);
+        EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
+    }
+}
+
+// While the exit asks, the tray icon opens no menu over the box, and a
+// session end that Windows calls off leaves the box to the user, whose
+// retry then saves.
+TEST(FailedSave, ExitBoxOutlastsTheTrayIconAndACalledOffSessionEnd)
+{
+    PellioApp app("savefail_exit_holds");
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app));
+
+    // Without the box the tray icon's right button opens the menu.
+    PostMessageA(app.Main(), WM_TRAYICON, 0, WM_RBUTTONUP);
+    ASSERT_TRUE(Eventually([&] { return MenuOpen(app); }, kWaitMs));
+    PostMessageA(app.Main(), WM_CANCELMODE, 0, 0);
+    ASSERT_TRUE(Eventually([&] { return !MenuOpen(app); }, kWaitMs));
+
+    PostMessageA(app.Main(), WM_COMMAND, IDM_EXIT, 0);
+    HWND box = ExitSaveBox(app, 10000);
+    ASSERT_TRUE(box);
+    PostMessageA(app.Main(), WM_TRAYICON, 0, WM_RBUTTONUP);
+    ASSERT_TRUE(Throughout([&] { return !MenuOpen(app); }, 2000));
+
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(app.Main(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_EQ(answer, (DWORD_PTR)TRUE);
+    SendMessageTimeoutA(app.Main(), WM_ENDSESSION, FALSE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    EXPECT_TRUE(Throughout([&] { return IsWindow(box) && app.Running(); }, 1500));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
+
+    SetWritable(app, true);
+    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
 }
