@@ -62,6 +62,18 @@ void StartWithAChangeThatCannotBeSaved(PellioApp& app)
     CloseBox(box);
 }
 
+// Retry in the exit box, once the file is writable again: the program saves
+// the reminder switched off and ends.
+void RetryOnceWritableSavesTheChange(PellioApp& app, HWND box)
+{
+    SetWritable(app, true);
+    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
+}
+
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
     return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
@@ -177,12 +189,7 @@ TEST(FailedSave, ExitThatCannotSaveAsksUntilTheFileCanBeWritten)
     EXPECT_TRUE(app.Running());
     EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
 
-    SetWritable(app, true);
-    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
+    RetryOnceWritableSavesTheChange(app, box);
 }
 
 // When Windows ends the session nothing waits for the user: the program
@@ -393,10 +400,5 @@ TEST(FailedSave, ExitBoxOutlastsTheTrayIconAndACalledOffSessionEnd)
     EXPECT_TRUE(Throughout([&] { return IsWindow(box) && app.Running(); }, 1500));
     EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
 
-    SetWritable(app, true);
-    PostMessageA(box, WM_COMMAND, IDRETRY, 0);
-    DWORD code = 99;
-    ASSERT_TRUE(app.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
+    RetryOnceWritableSavesTheChange(app, box);
 }

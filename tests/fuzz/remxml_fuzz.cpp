@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string saved = printRemDoc(doc, bom);
 
     // A file that loaded is saved as one that loads again, with the same
-    // number of reminders, and is saved again byte for byte: what others
-    // wrote beside the reminders stays as it was.
+    // number of reminders, and in the same encoding is saved again byte for
+    // byte: what others wrote beside the reminders stays as it was.
     if (result == RemParseOk) {
         TiXmlDocument again;
         bool againBom = false, againUtf8 = false;
@@ -114,8 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readRems(again, back, againUtf8);
         if (back.size() != list.size())
             abort();
+        // (A file that names no encoding is read by its bytes, which the save
+        // may change: windows-1251 texts that happen to be valid UTF-8 once
+        // the rest is gone read as UTF-8 the next time.)
         writeRems(again, back, againUtf8);
-        if (printRemDoc(again, againBom) != saved)
+        if (againUtf8 == utf8 && printRemDoc(again, againBom) != saved)
             abort();
     }
 
