@@ -23,7 +23,7 @@ namespace {
 // shorten or delete it while it plays (Wine refuses to replace a file that
 // is open at all, whatever its sharing).
 struct Decoder {
-    char* name;
+    char name[MAX_PATH];    // full, so that a change of the current folder does not lose it
     DWORD volume;           // the file's identity, to tell it from a replacement
     ULONGLONG index;
     HANDLE file;            // open while the load reads
@@ -44,7 +44,7 @@ struct Decoder {
 } // namespace
 
 struct FSOUND_SAMPLE {
-    char* name;             // the file and its byte range, for a second play of the sample
+    char name[MAX_PATH];    // the file's full name and its byte range, for a second play
     int offset, length;
     WAVEFORMATEX format;    // 16-bit PCM at the file's rate and channel count
     Decoder* decoder;       // opened by the load; the first play takes it
@@ -206,7 +206,6 @@ void CloseDecoder(Decoder* d)
     }
     if (d->stream) acmStreamClose(d->stream, 0);
     if (d->file != INVALID_HANDLE_VALUE) CloseHandle(d->file);
-    free(d->name);
     free(d->src);
     free(d->dst);
     free(d);
@@ -309,11 +308,11 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
 {
     Decoder* d = static_cast<Decoder*>(calloc(1, sizeof(Decoder)));
     if (!d) return nullptr;
-    d->name = _strdup(name);
+    lstrcpynA(d->name, name, MAX_PATH);
     d->file = OpenSoundFile(name);
     LARGE_INTEGER fileSize;
     BYTE* scan = static_cast<BYTE*>(malloc(kScanBytes));
-    bool ok = scan && d->name && d->file != INVALID_HANDLE_VALUE && FileIdentity(d->file, d->volume, d->index) &&
+    bool ok = scan && d->file != INVALID_HANDLE_VALUE && FileIdentity(d->file, d->volume, d->index) &&
               GetFileSizeEx(d->file, &fileSize) && fileSize.QuadPart > offset;
     LONGLONG end = 0, first = 0;
     FrameInfo f = {};
@@ -401,7 +400,6 @@ void FreeSample(FSOUND_SAMPLE* sample)
         }
     }
     CloseDecoder(sample->decoder);
-    free(sample->name);
     free(sample);
 }
 
@@ -616,10 +614,12 @@ FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned i
 
     FSOUND_SAMPLE* sample = static_cast<FSOUND_SAMPLE*>(calloc(1, sizeof(FSOUND_SAMPLE)));
     if (!sample) return nullptr;
-    sample->name = _strdup(name);
+    // The file is read again by its name while it plays, after the caller may
+    // have changed the current folder. A full name that does not fit is no file.
+    DWORD full = GetFullPathNameA(name, MAX_PATH, sample->name, nullptr);
     sample->offset = offset;
     sample->length = length;
-    sample->decoder = sample->name ? OpenDecoder(name, offset, length, sample->format) : nullptr;
+    sample->decoder = full && full < MAX_PATH ? OpenDecoder(sample->name, offset, length, sample->format) : nullptr;
     sample->frequency = FSOUND_DEFAULT_FREQUENCY;
     sample->volume = 255;
     sample->pan = FSOUND_PAN_CENTRE;
@@ -634,7 +634,6 @@ FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned i
     LeaveCriticalSection(&lock);
     if (keep) return sample;
     CloseDecoder(sample->decoder);
-    free(sample->name);
     free(sample);
     return nullptr;
 }

@@ -105,10 +105,31 @@ struct Stream {
     // Pitch from the zero crossings of the sounding part, at 44100 Hz.
     double Frequency() const
     {
+        size_t first, last;
+        Sounding(first, last);
+        return FrequencyOf(first, last);
+    }
+    // The pitch of each whole quarter second of the sounding part.
+    std::vector<double> Pitches() const
+    {
+        size_t first, last, window = 44100 / 4 * channels;
+        Sounding(first, last);
+        std::vector<double> pitches;
+        for (size_t at = first; at + window <= last; at += window) pitches.push_back(FrequencyOf(at, at + window));
+        return pitches;
+    }
+
+private:
+    void Sounding(size_t& first, size_t& last) const
+    {
         int limit = Peak() / 10;
-        size_t first = 0, last = samples.size();
+        first = 0;
+        last = samples.size();
         while (first < last && abs(samples[first]) <= limit) ++first;
         while (last > first && abs(samples[last - 1]) <= limit) --last;
+    }
+    double FrequencyOf(size_t first, size_t last) const
+    {
         int crossings = 0;
         for (size_t i = first + 1; i < last; ++i)
             if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
@@ -271,12 +292,23 @@ protected:
     void SetUp() override
     {
         ClearCapture();
+        Start();
+    }
+    void TearDown() override { FSOUND_Close(); }
+    void Start()
+    {
         ASSERT_TRUE(FSOUND_SetOutput(FSOUND_OUTPUT_WAVEOUT));
         ASSERT_TRUE(FSOUND_SetDriver(FSOUND_DRIVER_DEFAULT));
         ASSERT_TRUE(FSOUND_SetMixer(FSOUND_MIXER_DEFAULT));
         ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
     }
-    void TearDown() override { FSOUND_Close(); }
+};
+
+// The current folder, back as it was when the test ends.
+struct KeepCurrentFolder {
+    char saved[MAX_PATH] = "";
+    KeepCurrentFolder() { GetCurrentDirectoryA(MAX_PATH, saved); }
+    ~KeepCurrentFolder() { SetCurrentDirectoryA(saved); }
 };
 
 // A 0.5 s tone of peak 0.8 plays once, whole, at the pitch of the file, and
@@ -443,6 +475,68 @@ TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
     for (const Case& c : cases) ExpectHeard(c.name, c.bytes, 1.0, 0.05, 660);
 }
 
+// Plays the song of that name and waits until a second of it is heard;
+// heard: the seconds heard by then.
+void PlayForASecond(const std::string& name, double& heard)
+{
+    ASSERT_GE(Play(name, 200), 0);
+    ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
+    heard = CapturedStreams(2)[0].SoundingSeconds();
+}
+
+// Well past where a song stops once its file can no longer be read: the
+// second of buffers, the half second read ahead and what Wine holds.
+const double kPlaysOn = 6.0;
+
+// A song named relative to the current folder plays on after the folder
+// changes, as a file dialog changes it, to one without that file.
+TEST_F(Fmod, RelativeNamePlaysOnAfterTheCurrentFolderChanges)
+{
+    KeepCurrentFolder keep;
+    const std::string elsewhere = kDir + "\\elsewhere";
+    CreateDirectoryA(elsewhere.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(kDir.c_str()));
+    double atChange = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayForASecond(kLong660, atChange));
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.c_str()));
+    ASSERT_EQ(GetFileAttributesA(kLong660), INVALID_FILE_ATTRIBUTES);
+    WaitForLongSounds(1, atChange + kPlaysOn, [] {});
+    std::vector<Stream> streams = CapturedStreams(2);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_GE(streams[0].SoundingSeconds(), atChange + kPlaysOn);
+    EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+}
+
+// The full name of a relative one is taken at the load: a file whose full
+// name has 259 characters plays; one that would need 260 does not fit the
+// path limit and loads nothing, as a missing file.
+TEST_F(Fmod, FullNameOfARelativeOneMustFitThePathLimit)
+{
+    KeepCurrentFolder keep;
+    ASSERT_TRUE(SetCurrentDirectoryA(kDir.c_str()));
+    const std::vector<BYTE> tone = ReadAll(Sound("tone440.mp3"));
+    const char file[] = "\\t.mp3";
+    for (size_t full : {259, 260}) {
+        SCOPED_TRACE(full);
+        // kDir, a folder of its own, the file.
+        size_t folderLength = full - kDir.size() - 1 - strlen(file);
+        ASSERT_TRUE(folderLength > 0 && folderLength < 256);
+        const std::string name = std::string(folderLength, 'a') + file;
+        CreateDirectoryA(name.substr(0, folderLength).c_str(), nullptr);
+        WriteAll(name, tone);
+        ClearCapture();
+        int channel = Play(name, 200);
+        if (full < MAX_PATH) {
+            char check[MAX_PATH];
+            EXPECT_EQ(GetFullPathNameA(name.c_str(), MAX_PATH, check, nullptr), full);
+            EXPECT_GE(channel, 0);
+            EXPECT_TRUE(WaitForSound(1, 0.5));
+        } else {
+            EXPECT_EQ(channel, -2);     // no sample
+        }
+    }
+}
+
 // While a song plays, another program replaces, renames, shortens or deletes
 // its file. Each step succeeds, and the song ends: a shortened file where its
 // bytes do, the others soon after, with what was read ahead. The next load of
@@ -468,9 +562,8 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         SCOPED_TRACE(c.name);
         ClearCapture();
         ASSERT_TRUE(CopyFileA(Sound(kLong660).c_str(), song.c_str(), FALSE));
-        ASSERT_GE(Play(song, 200), 0);
-        ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
-        double atStep = CapturedStreams(2)[0].SoundingSeconds();
+        double atStep = 0;
+        ASSERT_NO_FATAL_FAILURE(PlayForASecond(song, atStep));
         // Done from this process: the library's sharing is the same for
         // every other handle.
         if (c.step == kReplace) {
