@@ -304,6 +304,13 @@ protected:
     }
 };
 
+// Pitches of a stream's quarter seconds that are not the given one.
+size_t PitchesOtherThan(const Stream& stream, double pitch)
+{
+    std::vector<double> pitches = stream.Pitches();
+    return std::count_if(pitches.begin(), pitches.end(), [&](double p) { return fabs(p - pitch) > 30; });
+}
+
 // The current folder, back as it was when the test ends.
 struct KeepCurrentFolder {
     char saved[MAX_PATH] = "";
@@ -537,10 +544,30 @@ TEST_F(Fmod, FullNameOfARelativeOneMustFitThePathLimit)
     }
 }
 
+// Another program holds the playing file open for reading and deleting (as
+// one that may delete it does): the song plays on, the library's reads share
+// the file with it.
+TEST_F(Fmod, PlayingFileHeldOpenForDeleteByAnotherProgramPlaysOn)
+{
+    const std::string song = kDir + "\\held.mp3";
+    ASSERT_TRUE(CopyFileA(Sound(kLong660).c_str(), song.c_str(), FALSE));
+    double atHold = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayForASecond(song, atHold));
+    HANDLE holder = CreateFileA(song.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+    WaitForLongSounds(1, atHold + kPlaysOn, [] {});
+    CloseHandle(holder);
+    std::vector<Stream> streams = CapturedStreams(2);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_GE(streams[0].SoundingSeconds(), atHold + kPlaysOn);
+}
+
 // While a song plays, another program replaces, renames, shortens or deletes
 // its file. Each step succeeds, and the song ends: a shortened file where its
-// bytes do, the others soon after, with what was read ahead. The next load of
-// the name reads what is there then.
+// bytes do, the others soon after, with what was read ahead. Nothing else is
+// heard: the replacement, a song of another pitch, does not go on from where
+// the song was. The next load of the name reads what is there then.
 TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
 {
     const std::string song = kDir + "\\playing.mp3";
@@ -567,7 +594,7 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         // Done from this process: the library's sharing is the same for
         // every other handle.
         if (c.step == kReplace) {
-            ASSERT_TRUE(CopyFileA(Sound("tone990.mp3").c_str(), other.c_str(), FALSE));
+            ASSERT_TRUE(CopyFileA(Sound(kLong990).c_str(), other.c_str(), FALSE));
             DWORD error = 0;
             EXPECT_TRUE(ReplaceFileBeingPlayed(other.c_str(), song.c_str(), &error)) << error;
         } else if (c.step == kRename) {
@@ -583,7 +610,7 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         } else {
             EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
         }
-        ASSERT_TRUE(WaitForSound(1, c.heard ? c.heard : atStep, 30000, 2));
+        EXPECT_TRUE(WaitForSound(1, c.heard ? c.heard : atStep, 30000, 2));
         std::vector<Stream> streams = CapturedStreams(2);
         ASSERT_EQ(streams.size(), 1u);
         if (c.heard) {
@@ -596,7 +623,7 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         // Ended, not held up: a second later it has not grown.
         Sleep(1000);
         EXPECT_EQ(CapturedStreams(2)[0].SoundingLength(), streams[0].SoundingLength());
-        EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+        EXPECT_EQ(PitchesOtherThan(streams[0], 660), 0u);
         bool named = c.step == kReplace || c.step == kShorten;
         EXPECT_EQ(GetFileAttributesA(song.c_str()) != INVALID_FILE_ATTRIBUTES, named);
 
@@ -606,11 +633,13 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         EXPECT_EQ(next != nullptr, named);
         if (c.step != kReplace || !next) continue;
         ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, next, nullptr, FALSE), 0);
-        ASSERT_TRUE(WaitForSound(1, 1.0));
-        streams = ReadCapture();
+        ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
+        streams = CapturedStreams(2);
         ASSERT_EQ(streams.size(), 1u);
-        EXPECT_NEAR(streams[0].SoundingSeconds(), 1.0, 0.05);
-        EXPECT_NEAR(streams[0].Frequency(), 990, 15);
+        EXPECT_EQ(PitchesOtherThan(streams[0], 990), 0u);
+        // The replacement would play for ten minutes.
+        FSOUND_Close();
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
 }
 
