@@ -386,8 +386,9 @@ TEST_F(Fmod, TwoSoundsPlayTogether)
 }
 
 // Files that hold no playable MP3 give a null sample, quickly: missing,
-// empty, other data, a first frame cut short, frames the decoder gives up on
-// from the start. Tags around the frames do not stop a good file.
+// empty, other data, frames the decoder gives up on from the start, a tag
+// that runs past the file's end. Tags around the frames do not stop a good
+// file. (What counts as frames and tags is tested natively.)
 TEST_F(Fmod, UnloadableFilesGiveNoSample)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));
@@ -401,7 +402,6 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    std::vector<BYTE> header(good.begin() + frame, good.begin() + frame + 4);
     // Two whole frames of 128 kbit/s at 44.1 kHz: 417 bytes each, one more when padded.
     std::vector<BYTE> twoFrames(good.begin() + frame, good.begin() + frame + 2 * 418);
     std::vector<BYTE> bigTag = {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
@@ -418,8 +418,6 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         {"empty.mp3", {}},
         {"text.mp3", std::vector<BYTE>(text, text + strlen(text))},
         {"noise.mp3", noise},
-        {"first-frame-cut.mp3", std::vector<BYTE>(good.begin(), good.begin() + frame + 200)},
-        {"header-then-noise.mp3", join(header, noise)},
         {"two-frames-then-noise.mp3", join(twoFrames, noise)},
         {"tag-longer-than-file.mp3", join(bigTag, good)},
     };
@@ -444,10 +442,10 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
     EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 1.0, 0.05);
 }
 
-// Tags stacked in front of the sound, each skipped by its own size: a tag
-// of 100 bytes whose footer flag adds its last 10, then one of 300 KB (as
-// some taggers leave a file); a run of 20,000 empty tags. The tone behind
-// them is heard whole.
+// Tags stacked in front of the sound, walked over while the file is read
+// 64 KB at a time: a tag of 100 bytes whose footer flag adds its last 10,
+// then one of 300 KB (as some taggers leave a file); a run of 20,000 empty
+// tags. The tone behind them is heard whole.
 TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));   // 1 s
