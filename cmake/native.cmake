@@ -17,11 +17,17 @@ set(PELLIO_UBSAN -fsanitize=undefined -fno-sanitize-recover=undefined)
 target_compile_options(pellio_core_checked PUBLIC ${PELLIO_UBSAN})
 target_link_options(pellio_core_checked PUBLIC ${PELLIO_UBSAN})
 
+# fmod.dll's MP3 byte logic (frame headers, tags), checked the same way.
+add_library(mp3frames_checked STATIC ${CMAKE_SOURCE_DIR}/fmod/mp3frames.cpp)
+target_include_directories(mp3frames_checked PUBLIC ${CMAKE_SOURCE_DIR}/fmod)
+target_compile_options(mp3frames_checked PUBLIC ${PELLIO_UBSAN} PRIVATE ${PELLIO_WARNINGS})
+target_link_options(mp3frames_checked PUBLIC ${PELLIO_UBSAN})
+
 file(GLOB PELLIO_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 if(PELLIO_NATIVE_TESTS)
   add_executable(core_tests ${PELLIO_NATIVE_TESTS})
   target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
-  target_link_libraries(core_tests PRIVATE pellio_core_checked GTest::gtest GTest::gtest_main)
+  target_link_libraries(core_tests PRIVATE pellio_core_checked mp3frames_checked GTest::gtest GTest::gtest_main)
   add_test(NAME native.core COMMAND core_tests --gtest_shuffle)
 endif()
 

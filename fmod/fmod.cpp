@@ -10,6 +10,7 @@
 // closes a finished stream and frees its sample.
 #define FMOD_BUILD
 #include "fmod.h"
+#include "mp3frames.h"
 
 #include <mmreg.h>
 #include <msacm.h>
@@ -23,9 +24,9 @@ namespace {
 // shorten or delete it while it plays (Wine refuses to replace a file that
 // is open at all, whatever its sharing).
 struct Decoder {
-    char* name;
-    DWORD volume;           // the file's identity, to tell it from a replacement
-    ULONGLONG index;
+    char name[MAX_PATH];    // full, so that a change of the current folder does not lose it
+    DWORD volumeSerial;     // the file's identity, to tell it from a replacement
+    ULONGLONG fileIndex;
     HANDLE file;            // open while the load reads
     LONGLONG next;          // where the next piece begins
     LONGLONG left;          // bytes of the file still to read
@@ -44,7 +45,7 @@ struct Decoder {
 } // namespace
 
 struct FSOUND_SAMPLE {
-    char* name;             // the file and its byte range, for a second play of the sample
+    char name[MAX_PATH];    // the file's full name and its byte range, for a second play
     int offset, length;
     WAVEFORMATEX format;    // 16-bit PCM at the file's rate and channel count
     Decoder* decoder;       // opened by the load; the first play takes it
@@ -107,55 +108,6 @@ HANDLE feeder = nullptr;
 volatile LONG stopping = 0;
 volatile LONG lastCallTick = 0;  // GetTickCount of the caller's last load or start
 
-// --- MP3 frame headers -------------------------------------------------------
-
-struct FrameInfo {
-    int version;            // 1: MPEG-1, 2: MPEG-2, 25: MPEG-2.5
-    int bitrate;            // kbit/s
-    int sampleRate;
-    int channels;
-    int length;             // bytes, header included
-};
-
-bool ParseFrame(const BYTE* h, FrameInfo& f)
-{
-    static const int rates1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-    static const int rates2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-    static const int freqs[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
-    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return false;
-    int versionBits = (h[1] >> 3) & 3;
-    if (versionBits == 1) return false;             // reserved
-    if (((h[1] >> 1) & 3) != 1) return false;       // layer III only
-    int bitrateIndex = h[2] >> 4;
-    int rateIndex = (h[2] >> 2) & 3;
-    if (bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
-    f.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
-    int row = f.version == 1 ? 0 : f.version == 2 ? 1 : 2;
-    f.bitrate = f.version == 1 ? rates1[bitrateIndex] : rates2[bitrateIndex];
-    f.sampleRate = freqs[row][rateIndex];
-    f.channels = (h[3] >> 6) == 3 ? 1 : 2;
-    int padding = (h[2] >> 1) & 1;
-    f.length = (f.version == 1 ? 144000 : 72000) * f.bitrate / f.sampleRate + padding;
-    return true;
-}
-
-// The first frame that is followed by a second one of the same stream: a lone
-// sync pattern in other data does not count as MP3.
-bool FindFirstFrame(const BYTE* data, size_t size, size_t& start, FrameInfo& first)
-{
-    for (size_t pos = 0; pos + 4 <= size; ++pos) {
-        FrameInfo f, g;
-        if (!ParseFrame(data + pos, f)) continue;
-        size_t next = pos + f.length;
-        if (next + 4 > size || !ParseFrame(data + next, g)) continue;
-        if (g.version != f.version || g.sampleRate != f.sampleRate) continue;
-        start = pos;
-        first = f;
-        return true;
-    }
-    return false;
-}
-
 bool ReadAt(HANDLE file, LONGLONG at, BYTE* buffer, DWORD count, DWORD& read)
 {
     LARGE_INTEGER pos;
@@ -164,34 +116,20 @@ bool ReadAt(HANDLE file, LONGLONG at, BYTE* buffer, DWORD count, DWORD& read)
     return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && ReadFile(file, buffer, count, &read, nullptr);
 }
 
-// The bytes of an ID3v2 tag that begins the data, 0 when there is none.
-LONGLONG TagBytes(const BYTE* data, size_t size)
-{
-    if (size < 10 || memcmp(data, "ID3", 3) != 0) return 0;
-    LONGLONG tag = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F);
-    return 10 + tag + ((data[5] & 0x10) ? 10 : 0);
-}
-
-// Where the sound begins after the ID3v2 tags that open the range from..end,
-// one after another (some taggers add a tag in front of an old one). The
-// headers are read a buffer at a time, so a file of many small tags costs
+// Where the sound begins after the ID3v2 tags that open the range from..end.
+// The file is read a buffer at a time, so a file of many small tags costs
 // one read per buffer, not one per tag.
 bool SkipTags(HANDLE file, LONGLONG& from, LONGLONG end, BYTE* buffer, DWORD size)
 {
-    LONGLONG at = 0;        // where the buffer's have bytes begin in the file
+    LONGLONG at = from;     // where the buffer's have bytes begin in the file
     DWORD have = 0;
-    for (;;) {
-        if (end - from < 10) return true;
-        if (from + 10 > at + have) {
-            DWORD want = end - from < size ? static_cast<DWORD>(end - from) : size;
-            if (!ReadAt(file, from, buffer, want, have)) return false;
-            at = from;
-            if (have < 10) return true;     // the file got shorter
-        }
-        LONGLONG tag = TagBytes(buffer + (from - at), static_cast<size_t>(at + have - from));
-        if (tag == 0) return true;
-        from += tag;
+    while (!StepOverTags(buffer, have, at, end, from)) {
+        DWORD want = end - from < size ? static_cast<DWORD>(end - from) : size;
+        if (!ReadAt(file, from, buffer, want, have)) return false;
+        at = from;
+        if (have < 10) return true;     // the file got shorter
     }
+    return true;
 }
 
 // --- Decoding ----------------------------------------------------------------
@@ -206,7 +144,6 @@ void CloseDecoder(Decoder* d)
     }
     if (d->stream) acmStreamClose(d->stream, 0);
     if (d->file != INVALID_HANDLE_VALUE) CloseHandle(d->file);
-    free(d->name);
     free(d->src);
     free(d->dst);
     free(d);
@@ -218,12 +155,12 @@ HANDLE OpenSoundFile(const char* name)
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool FileIdentity(HANDLE file, DWORD& volume, ULONGLONG& index)
+bool FileIdentity(HANDLE file, DWORD& volumeSerial, ULONGLONG& fileIndex)
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return false;
-    volume = info.dwVolumeSerialNumber;
-    index = (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    volumeSerial = info.dwVolumeSerialNumber;
+    fileIndex = (ULONGLONG(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
 }
 
@@ -231,9 +168,10 @@ bool FileIdentity(HANDLE file, DWORD& volume, ULONGLONG& index)
 HANDLE ReopenSoundFile(const Decoder& d)
 {
     HANDLE file = OpenSoundFile(d.name);
-    DWORD volume = 0;
-    ULONGLONG index = 0;
-    if (file == INVALID_HANDLE_VALUE || (FileIdentity(file, volume, index) && volume == d.volume && index == d.index))
+    DWORD volumeSerial = 0;
+    ULONGLONG fileIndex = 0;
+    if (file == INVALID_HANDLE_VALUE ||
+        (FileIdentity(file, volumeSerial, fileIndex) && volumeSerial == d.volumeSerial && fileIndex == d.fileIndex))
         return file;
     CloseHandle(file);
     return INVALID_HANDLE_VALUE;
@@ -309,15 +247,14 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
 {
     Decoder* d = static_cast<Decoder*>(calloc(1, sizeof(Decoder)));
     if (!d) return nullptr;
-    d->name = _strdup(name);
+    lstrcpynA(d->name, name, MAX_PATH);
     d->file = OpenSoundFile(name);
     LARGE_INTEGER fileSize;
     BYTE* scan = static_cast<BYTE*>(malloc(kScanBytes));
-    bool ok = scan && d->name && d->file != INVALID_HANDLE_VALUE && FileIdentity(d->file, d->volume, d->index) &&
+    bool ok = scan && d->file != INVALID_HANDLE_VALUE && FileIdentity(d->file, d->volumeSerial, d->fileIndex) &&
               GetFileSizeEx(d->file, &fileSize) && fileSize.QuadPart > offset;
     LONGLONG end = 0, first = 0;
     FrameInfo f = {};
-    int padding = 0;
     if (ok) {
         end = length > 0 && offset + LONGLONG(length) < fileSize.QuadPart ? offset + LONGLONG(length) : fileSize.QuadPart;
         LONGLONG from = offset;
@@ -327,7 +264,6 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
         size_t start = 0;
         ok = ok && from < end && ReadAt(d->file, from, scan, want, read) && FindFirstFrame(scan, read, start, f);
         first = from + start;
-        if (ok) padding = (scan[start + 2] >> 1) & 1;
     }
     if (ok) {
         MPEGLAYER3WAVEFORMAT mp3 = {};
@@ -340,7 +276,7 @@ Decoder* OpenDecoder(const char* name, int offset, int length, WAVEFORMATEX& pcm
         mp3.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
         mp3.wID = MPEGLAYER3_ID_MPEG;
         mp3.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
-        mp3.nBlockSize = static_cast<WORD>(f.length - padding);
+        mp3.nBlockSize = static_cast<WORD>(f.length - f.padding);
         mp3.nFramesPerBlock = 1;
         mp3.nCodecDelay = 0;
 
@@ -401,7 +337,6 @@ void FreeSample(FSOUND_SAMPLE* sample)
         }
     }
     CloseDecoder(sample->decoder);
-    free(sample->name);
     free(sample);
 }
 
@@ -616,10 +551,12 @@ FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned i
 
     FSOUND_SAMPLE* sample = static_cast<FSOUND_SAMPLE*>(calloc(1, sizeof(FSOUND_SAMPLE)));
     if (!sample) return nullptr;
-    sample->name = _strdup(name);
+    // The file is read again by its name while it plays, after the caller may
+    // have changed the current folder. A full name that does not fit is no file.
+    DWORD full = GetFullPathNameA(name, MAX_PATH, sample->name, nullptr);
     sample->offset = offset;
     sample->length = length;
-    sample->decoder = sample->name ? OpenDecoder(name, offset, length, sample->format) : nullptr;
+    sample->decoder = full && full < MAX_PATH ? OpenDecoder(sample->name, offset, length, sample->format) : nullptr;
     sample->frequency = FSOUND_DEFAULT_FREQUENCY;
     sample->volume = 255;
     sample->pan = FSOUND_PAN_CENTRE;
@@ -634,7 +571,6 @@ FSOUND_SAMPLE* WINAPI FSOUND_Sample_Load(int index, const char* name, unsigned i
     LeaveCriticalSection(&lock);
     if (keep) return sample;
     CloseDecoder(sample->decoder);
-    free(sample->name);
     free(sample);
     return nullptr;
 }

@@ -50,7 +50,10 @@ FMOD_API BOOL WINAPI FSOUND_SetMixer(int mixer);
 FMOD_API BOOL WINAPI FSOUND_Init(int mixRate, int maxChannels, unsigned int flags);
 
 // Opens an MP3 file (windows-1251 path) for playing: finds its first frames
-// and decodes the first of them; the rest is decoded while it plays. index:
+// and decodes the first of them; the rest is decoded while it plays. A
+// relative name is made full here, against the current folder of the call,
+// and must fit MAX_PATH then; the sound plays on whatever the current folder
+// becomes. index:
 // FSOUND_FREE; mode: FSOUND_LOAD_MP3 (or 0); offset and length: a byte range
 // of the file, 0 and 0 for all of it. Null when the library is not
 // initialised or the file is missing, empty, not MP3 (no two frames in a row

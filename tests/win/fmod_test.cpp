@@ -105,10 +105,31 @@ struct Stream {
     // Pitch from the zero crossings of the sounding part, at 44100 Hz.
     double Frequency() const
     {
+        size_t first, last;
+        Sounding(first, last);
+        return FrequencyOf(first, last);
+    }
+    // The pitch of each whole quarter second of the sounding part.
+    std::vector<double> Pitches() const
+    {
+        size_t first, last, window = 44100 / 4 * channels;
+        Sounding(first, last);
+        std::vector<double> pitches;
+        for (size_t at = first; at + window <= last; at += window) pitches.push_back(FrequencyOf(at, at + window));
+        return pitches;
+    }
+
+private:
+    void Sounding(size_t& first, size_t& last) const
+    {
         int limit = Peak() / 10;
-        size_t first = 0, last = samples.size();
+        first = 0;
+        last = samples.size();
         while (first < last && abs(samples[first]) <= limit) ++first;
         while (last > first && abs(samples[last - 1]) <= limit) --last;
+    }
+    double FrequencyOf(size_t first, size_t last) const
+    {
         int crossings = 0;
         for (size_t i = first + 1; i < last; ++i)
             if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
@@ -271,12 +292,30 @@ protected:
     void SetUp() override
     {
         ClearCapture();
+        Start();
+    }
+    void TearDown() override { FSOUND_Close(); }
+    void Start()
+    {
         ASSERT_TRUE(FSOUND_SetOutput(FSOUND_OUTPUT_WAVEOUT));
         ASSERT_TRUE(FSOUND_SetDriver(FSOUND_DRIVER_DEFAULT));
         ASSERT_TRUE(FSOUND_SetMixer(FSOUND_MIXER_DEFAULT));
         ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
     }
-    void TearDown() override { FSOUND_Close(); }
+};
+
+// Pitches of a stream's quarter seconds that are not the given one.
+size_t PitchesOtherThan(const Stream& stream, double pitch)
+{
+    std::vector<double> pitches = stream.Pitches();
+    return std::count_if(pitches.begin(), pitches.end(), [&](double p) { return fabs(p - pitch) > 30; });
+}
+
+// The current folder, back as it was when the test ends.
+struct KeepCurrentFolder {
+    char saved[MAX_PATH] = "";
+    KeepCurrentFolder() { GetCurrentDirectoryA(MAX_PATH, saved); }
+    ~KeepCurrentFolder() { SetCurrentDirectoryA(saved); }
 };
 
 // A 0.5 s tone of peak 0.8 plays once, whole, at the pitch of the file, and
@@ -347,8 +386,9 @@ TEST_F(Fmod, TwoSoundsPlayTogether)
 }
 
 // Files that hold no playable MP3 give a null sample, quickly: missing,
-// empty, other data, a first frame cut short, frames the decoder gives up on
-// from the start. Tags around the frames do not stop a good file.
+// empty, other data, frames the decoder gives up on from the start, a tag
+// that runs past the file's end. Tags around the frames do not stop a good
+// file. (What counts as frames and tags is tested natively.)
 TEST_F(Fmod, UnloadableFilesGiveNoSample)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));
@@ -362,7 +402,6 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    std::vector<BYTE> header(good.begin() + frame, good.begin() + frame + 4);
     // Two whole frames of 128 kbit/s at 44.1 kHz: 417 bytes each, one more when padded.
     std::vector<BYTE> twoFrames(good.begin() + frame, good.begin() + frame + 2 * 418);
     std::vector<BYTE> bigTag = {'I', 'D', '3', 4, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F};
@@ -379,8 +418,6 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
         {"empty.mp3", {}},
         {"text.mp3", std::vector<BYTE>(text, text + strlen(text))},
         {"noise.mp3", noise},
-        {"first-frame-cut.mp3", std::vector<BYTE>(good.begin(), good.begin() + frame + 200)},
-        {"header-then-noise.mp3", join(header, noise)},
         {"two-frames-then-noise.mp3", join(twoFrames, noise)},
         {"tag-longer-than-file.mp3", join(bigTag, good)},
     };
@@ -405,10 +442,10 @@ TEST_F(Fmod, UnloadableFilesGiveNoSample)
     EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 1.0, 0.05);
 }
 
-// Tags stacked in front of the sound, each skipped by its own size: a tag
-// of 100 bytes whose footer flag adds its last 10, then one of 300 KB (as
-// some taggers leave a file); a run of 20,000 empty tags. The tone behind
-// them is heard whole.
+// Tags stacked in front of the sound, walked over while the file is read
+// 64 KB at a time: a tag of 100 bytes whose footer flag adds its last 10,
+// then one of 300 KB (as some taggers leave a file); a run of 20,000 empty
+// tags. The tone behind them is heard whole.
 TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
 {
     std::vector<BYTE> good = ReadAll(Sound("tone660.mp3"));   // 1 s
@@ -443,10 +480,92 @@ TEST_F(Fmod, SoundBehindStackedTagsIsHeardWhole)
     for (const Case& c : cases) ExpectHeard(c.name, c.bytes, 1.0, 0.05, 660);
 }
 
+// Plays the song of that name and waits until a second of it is heard;
+// heard: the seconds heard by then.
+void PlayForASecond(const std::string& name, double& heard)
+{
+    ASSERT_GE(Play(name, 200), 0);
+    ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
+    heard = CapturedStreams(2)[0].SoundingSeconds();
+}
+
+// Well past where a song stops once its file can no longer be read: the
+// second of buffers, the half second read ahead and what Wine holds.
+const double kPlaysOn = 6.0;
+
+// A song named relative to the current folder plays on after the folder
+// changes, as a file dialog changes it, to one without that file.
+TEST_F(Fmod, RelativeNamePlaysOnAfterTheCurrentFolderChanges)
+{
+    KeepCurrentFolder keep;
+    const std::string elsewhere = kDir + "\\elsewhere";
+    CreateDirectoryA(elsewhere.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(kDir.c_str()));
+    double atChange = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayForASecond(kLong660, atChange));
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.c_str()));
+    ASSERT_EQ(GetFileAttributesA(kLong660), INVALID_FILE_ATTRIBUTES);
+    WaitForLongSounds(1, atChange + kPlaysOn, [] {});
+    std::vector<Stream> streams = CapturedStreams(2);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_GE(streams[0].SoundingSeconds(), atChange + kPlaysOn);
+    EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+}
+
+// The full name of a relative one is taken at the load: a file whose full
+// name has 259 characters plays; one that would need 260 does not fit the
+// path limit and loads nothing, as a missing file.
+TEST_F(Fmod, FullNameOfARelativeOneMustFitThePathLimit)
+{
+    KeepCurrentFolder keep;
+    ASSERT_TRUE(SetCurrentDirectoryA(kDir.c_str()));
+    const std::vector<BYTE> tone = ReadAll(Sound("tone440.mp3"));
+    const char file[] = "\\t.mp3";
+    for (size_t full : {259, 260}) {
+        SCOPED_TRACE(full);
+        // kDir, a folder of its own, the file.
+        size_t folderLength = full - kDir.size() - 1 - strlen(file);
+        ASSERT_TRUE(folderLength > 0 && folderLength < 256);
+        const std::string name = std::string(folderLength, 'a') + file;
+        CreateDirectoryA(name.substr(0, folderLength).c_str(), nullptr);
+        WriteAll(name, tone);
+        ClearCapture();
+        int channel = Play(name, 200);
+        if (full < MAX_PATH) {
+            char check[MAX_PATH];
+            EXPECT_EQ(GetFullPathNameA(name.c_str(), MAX_PATH, check, nullptr), full);
+            EXPECT_GE(channel, 0);
+            EXPECT_TRUE(WaitForSound(1, 0.5));
+        } else {
+            EXPECT_EQ(channel, -2);     // no sample
+        }
+    }
+}
+
+// Another program holds the playing file open for reading and deleting (as
+// one that may delete it does): the song plays on, the library's reads share
+// the file with it.
+TEST_F(Fmod, PlayingFileHeldOpenForDeleteByAnotherProgramPlaysOn)
+{
+    const std::string song = kDir + "\\held.mp3";
+    ASSERT_TRUE(CopyFileA(Sound(kLong660).c_str(), song.c_str(), FALSE));
+    double atHold = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayForASecond(song, atHold));
+    HANDLE holder = CreateFileA(song.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+    WaitForLongSounds(1, atHold + kPlaysOn, [] {});
+    CloseHandle(holder);
+    std::vector<Stream> streams = CapturedStreams(2);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_GE(streams[0].SoundingSeconds(), atHold + kPlaysOn);
+}
+
 // While a song plays, another program replaces, renames, shortens or deletes
 // its file. Each step succeeds, and the song ends: a shortened file where its
-// bytes do, the others soon after, with what was read ahead. The next load of
-// the name reads what is there then.
+// bytes do, the others soon after, with what was read ahead. Nothing else is
+// heard: the replacement, a song of another pitch, does not go on from where
+// the song was. The next load of the name reads what is there then.
 TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
 {
     const std::string song = kDir + "\\playing.mp3";
@@ -468,13 +587,12 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         SCOPED_TRACE(c.name);
         ClearCapture();
         ASSERT_TRUE(CopyFileA(Sound(kLong660).c_str(), song.c_str(), FALSE));
-        ASSERT_GE(Play(song, 200), 0);
-        ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
-        double atStep = CapturedStreams(2)[0].SoundingSeconds();
+        double atStep = 0;
+        ASSERT_NO_FATAL_FAILURE(PlayForASecond(song, atStep));
         // Done from this process: the library's sharing is the same for
         // every other handle.
         if (c.step == kReplace) {
-            ASSERT_TRUE(CopyFileA(Sound("tone990.mp3").c_str(), other.c_str(), FALSE));
+            ASSERT_TRUE(CopyFileA(Sound(kLong990).c_str(), other.c_str(), FALSE));
             DWORD error = 0;
             EXPECT_TRUE(ReplaceFileBeingPlayed(other.c_str(), song.c_str(), &error)) << error;
         } else if (c.step == kRename) {
@@ -490,7 +608,7 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         } else {
             EXPECT_TRUE(DeleteFileA(song.c_str())) << GetLastError();
         }
-        ASSERT_TRUE(WaitForSound(1, c.heard ? c.heard : atStep, 30000, 2));
+        EXPECT_TRUE(WaitForSound(1, c.heard ? c.heard : atStep, 30000, 2));
         std::vector<Stream> streams = CapturedStreams(2);
         ASSERT_EQ(streams.size(), 1u);
         if (c.heard) {
@@ -503,7 +621,7 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         // Ended, not held up: a second later it has not grown.
         Sleep(1000);
         EXPECT_EQ(CapturedStreams(2)[0].SoundingLength(), streams[0].SoundingLength());
-        EXPECT_NEAR(streams[0].Frequency(), 660, 15);
+        EXPECT_EQ(PitchesOtherThan(streams[0], 660), 0u);
         bool named = c.step == kReplace || c.step == kShorten;
         EXPECT_EQ(GetFileAttributesA(song.c_str()) != INVALID_FILE_ATTRIBUTES, named);
 
@@ -513,11 +631,13 @@ TEST_F(Fmod, PlayingFileCanBeReplacedRenamedShortenedOrDeleted)
         EXPECT_EQ(next != nullptr, named);
         if (c.step != kReplace || !next) continue;
         ASSERT_GE(FSOUND_PlaySoundEx(FSOUND_FREE, next, nullptr, FALSE), 0);
-        ASSERT_TRUE(WaitForSound(1, 1.0));
-        streams = ReadCapture();
+        ASSERT_TRUE(WaitForLongSounds(1, 1.0, [] {}));
+        streams = CapturedStreams(2);
         ASSERT_EQ(streams.size(), 1u);
-        EXPECT_NEAR(streams[0].SoundingSeconds(), 1.0, 0.05);
-        EXPECT_NEAR(streams[0].Frequency(), 990, 15);
+        EXPECT_EQ(PitchesOtherThan(streams[0], 990), 0u);
+        // The replacement would play for ten minutes.
+        FSOUND_Close();
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
 }
 
