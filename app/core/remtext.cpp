@@ -43,9 +43,14 @@ bool readDeclaration(const char* p, bool* declared, std::string* encoding)
 {
     *declared = false;
     encoding->clear();
-    if (startsWithBom(p))
+    // Blanks before it, and the byte-order mark and the two UTF-8
+    // noncharacters that TinyXML takes for blanks as well.
+    for (;;) {
+        p = skipAsciiWs(p);
+        if (!startsWithBom(p) && memcmp(p, "\xEF\xBF\xBE", 3) != 0 && memcmp(p, "\xEF\xBF\xBF", 3) != 0)
+            break;
         p += 3;
-    p = skipAsciiWs(p);
+    }
     // "<?xml-stylesheet" and the like are processing instructions.
     if (!startsNoCase(p, "<?xml") || !(remIsSpace(p[5]) || p[5] == '?'))
         return true;

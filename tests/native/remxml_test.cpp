@@ -394,6 +394,9 @@ TEST(RemFileUtf8, ByteOrderMarkOrDeclarationMeansUtf8AndIsWrittenBackSo)
           "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n" + std::string(kUtf8Rems) },
         { "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems),
           "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems) },
+        // TinyXML takes U+FFFF for a blank: the declaration after it is the file's own.
+        { "\xEF\xBF\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
