@@ -29,12 +29,13 @@ bool FindFirstFrame(const unsigned char* data, size_t size, size_t& start, Frame
 // footer its flag announces), 0 when there is none.
 long long TagBytes(const unsigned char* data, size_t size);
 
-// Steps from over the ID3v2 tags that open the file from there on, one after
-// another (some taggers add a tag in front of an old one), as far as the
-// buffer shows them: it holds the file's bytes from at on, size of them,
-// none past end. True when the tags end (no tag at from, or less than a
-// header left before end); false when the next header lies beyond the
-// buffer, to be read from from on. from must not be before at.
+// Moves the file offset `from` past the ID3v2 tags that begin there, one
+// after another (some taggers add a tag in front of an old one), as far as
+// the buffer shows them: it holds the file's bytes from offset `at` on, size
+// of them, none past `end`. True when the tags end (no tag at `from`, or
+// less than a header left before `end`); false when the next header lies
+// beyond the buffer, which is then to be read again from `from` on. `from`
+// must not be before `at`.
 bool StepOverTags(const unsigned char* buffer, size_t size, long long at, long long end, long long& from);
 
 #endif
