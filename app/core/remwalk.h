@@ -49,8 +49,9 @@ struct RemWalk {
 };
 
 // Walks text (zero-terminated, padded as remParserText makes it) the way
-// TinyXML parses it in the given encoding. The walk stops early once a
-// limit is passed, and where TinyXML would stop.
+// TinyXML parses it in the given encoding once the fixes found are made
+// (remFixCharacters, remtext.h), which change no markup. The walk stops
+// early once a limit is passed, and where TinyXML would stop.
 void remWalkText(const char* text, bool utf8, RemWalk* walk);
 
 // Whether the walk stayed within the limits, so that TinyXML may parse the text.
