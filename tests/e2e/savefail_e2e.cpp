@@ -49,11 +49,12 @@ std::string OneStored()
     return RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first") });
 }
 
-// That file, read-only, and its reminder switched off: the save fails and is told.
-void StartWithAChangeThatCannotBeSaved(PellioApp& app)
+// That file (or another), read-only, and its first reminder switched off:
+// the save fails and is told.
+void StartWithAChangeThatCannotBeSaved(PellioApp& app, const std::string& stored = OneStored())
 {
     app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", OneStored());
+    app.WriteFile("pellix.xml", stored);
     SetWritable(app, false);
     ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
     ASSERT_TRUE(SetListChecked(app.List(), 0, false));
@@ -313,15 +314,8 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
 
     // The same file with a reminder switched off: the change is lost at exit.
     PellioApp app("savefail_changed");
-    app.WriteFile("pellix.ini", AlertIni());
-    app.WriteFile("pellix.xml", sameIds);
-    SetWritable(app, false);
-    ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
-    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
-    HWND box = SaveFailedBox(app, 5000);
-    ASSERT_TRUE(box);
-    CloseBox(box);
-    box = ExitAndItsBox(app);
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app, sameIds));
+    HWND box = ExitAndItsBox(app);
     ASSERT_TRUE(box);
     EXPECT_TRUE(CancelledExitEnds(app, box));
     EXPECT_EQ(app.ReadFile("pellix.xml"), sameIds);
