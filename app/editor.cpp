@@ -228,6 +228,7 @@ static void OnOK(HWND hDlg, EditorState* st)
     READ_FIELD(st->hEdit, r.text);
     READ_FIELD(GetDlgItem(hDlg, IDC_REM_FILE), r.file);
     READ_FIELD(GetDlgItem(hDlg, IDC_REM_SOUND), r.sound);
+    blankControlCharacters(r);
     if (r.text[0] == 0 && r.file[0] == 0) {
         Refuse(hDlg, kNothingToDo);
         return;

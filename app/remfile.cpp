@@ -122,6 +122,28 @@ bool replaceFile(const char* path, const std::string& bytes)
     return ok;
 }
 
+// A file in a declared single-byte encoding, by Windows' own table for its
+// code page; a byte the code page has no character for refuses the whole.
+bool codePageToUtf8(unsigned codePage, const std::string& bytes, std::string* utf8)
+{
+    utf8->clear();
+    if (bytes.empty())
+        return true;
+    if (bytes.size() > 0x10000000)
+        return false;
+    int wide = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+    if (wide <= 0)
+        return false;
+    std::wstring text(size_t(wide), L'\0');
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), &text[0], wide) != wide)
+        return false;
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return false;
+    utf8->resize(size_t(size));
+    return WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &(*utf8)[0], size, nullptr, nullptr) == size;
+}
+
 // Whether the file at path holds bytes already, so that a save that could
 // not write them lost nothing.
 bool fileHolds(const char* path, const std::string& bytes)
@@ -145,8 +167,9 @@ void loadFromFile()
     // From here on the file holds something; until it is read whole, no save
     // may replace it without keeping a copy first.
     bKeepPending = true;
-    RemParse parsed = read == ReadOk ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8)
-                                     : RemParseFailed;
+    RemParse parsed = read == ReadOk
+                    ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8, codePageToUtf8)
+                    : RemParseFailed;
     if (parsed == RemParseEmpty) {
         // An emptied file is a new one.
         addRemDeclaration(*xml);
@@ -189,7 +212,7 @@ std::string printRems()
         bKeepPending = false;
     }
     writeRems(*xml, rems, bRemUtf8);
-    return printRemDoc(*xml, bRemBom);
+    return printRemDoc(*xml, bRemBom, bRemUtf8);
 }
 
 // Writes the reminders over the file, keeping the copy of an unreadable

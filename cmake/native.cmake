@@ -1,5 +1,7 @@
 # Native build: the pure-logic core (no windows.h) and its tests.
 find_package(GTest REQUIRED)
+# expat: the strict reader the tests check written files with.
+find_package(EXPAT REQUIRED)
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)
 
@@ -25,9 +27,11 @@ target_link_options(mp3frames_checked PUBLIC ${PELLIO_UBSAN})
 
 file(GLOB PELLIO_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 if(PELLIO_NATIVE_TESTS)
-  add_executable(core_tests ${PELLIO_NATIVE_TESTS})
+  add_executable(core_tests ${PELLIO_NATIVE_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/strict_xml.cpp)
   target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
-  target_link_libraries(core_tests PRIVATE pellio_core_checked mp3frames_checked GTest::gtest GTest::gtest_main)
+  target_include_directories(core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(core_tests PRIVATE pellio_core_checked mp3frames_checked EXPAT::EXPAT
+                        GTest::gtest GTest::gtest_main)
   add_test(NAME native.core COMMAND core_tests --gtest_shuffle)
 endif()
 

@@ -13,7 +13,7 @@ PACKAGES=(
   wine64 libwine fonts-wine
   xvfb xdotool x11-utils imagemagick libfaketime
   sox lame locales
-  libtinyxml-dev googletest libgtest-dev
+  libtinyxml-dev googletest libgtest-dev libexpat1-dev libxml2-utils python3
 )
 
 # A deb-src twin of every Debian source already configured.

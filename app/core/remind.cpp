@@ -29,6 +29,33 @@ int compareText(const char* a, const char* b)
     return int(*x) - int(*y);
 }
 
+namespace {
+
+template <size_t N>
+void blankControls(char (&field)[N])
+{
+    for (size_t i = 0; i < N && field[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c < 32 && c != '\t' && c != '\n' && c != '\r')
+            field[i] = ' ';
+    }
+}
+
+} // namespace
+
+void blankControlCharacters(REMIND& r)
+{
+    blankControls(r.time);
+    blankControls(r.period);
+    blankControls(r.week_days);
+    blankControls(r.date);
+    blankControls(r.text);
+    blankControls(r.sound);
+    blankControls(r.file);
+    blankControls(r.repeat_date);
+    blankControls(r.repeat_time);
+}
+
 void formatWeekDays(const bool chosen[7], char (&weekDays)[32])
 {
     weekDays[0] = 0;

@@ -99,8 +99,8 @@ bool TextWalker::equal(const char* p, const char* tag, bool ignoreCase) const
 // character reference that runs to the next ';' anywhere after it, its
 // digits back from there to the nearest 'x' (or '#'), and drops an '&' that
 // begins no entity it knows. Only a complete reference, "&#" decimal digits
-// ";" or "&#x" hex digits ";" (none of which can end a value), is left as a
-// reference; any other '&' is the character itself.
+// ";" or "&#x" hex digits ";" with at least one digit (none of which can end
+// a value), is left as a reference; any other '&' is the character itself.
 const char* TextWalker::skipEntity(const char* p) const
 {
     static const char* const named[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
@@ -114,7 +114,7 @@ const char* TextWalker::skipEntity(const char* p) const
         const char* q = digits;
         while (hex ? isxdigit(static_cast<unsigned char>(*q)) != 0 : (*q >= '0' && *q <= '9'))
             ++q;
-        if (*q == ';') {
+        if (*q == ';' && q > digits) {
             unsigned long code = 0;
             for (const char* d = digits; d < q && code < RemNoCharacter; ++d) {
                 unsigned digit = *d <= '9' ? unsigned(*d - '0') : unsigned((*d | 0x20) - 'a' + 10);

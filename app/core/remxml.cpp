@@ -66,22 +66,60 @@ bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, co
     return rems == 1 || (rems == 0 && others == 0);
 }
 
-// A file written in UTF-8 says so: its own declaration, where it names
-// another encoding (a UTF-8 file that kept the program's "windows-1251"
-// under its byte-order mark), names UTF-8 instead.
-void declareUtf8(TiXmlDocument& doc)
+// A version strict readers take: "1." and digits.
+bool knownVersion(const char* version)
 {
-    TiXmlDeclaration* d = doc.FirstChild() ? doc.FirstChild()->ToDeclaration() : nullptr;
-    if (!d || !*d->Encoding() || cp1251SameNoCase(d->Encoding(), "utf-8") || cp1251SameNoCase(d->Encoding(), "utf8"))
-        return;
-    TiXmlDeclaration utf8(d->Version(), "UTF-8", d->Standalone());
-    doc.ReplaceChild(d, utf8);
+    if (strncmp(version, "1.", 2) != 0 || !version[2])
+        return false;
+    for (const char* p = version + 2; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+    return true;
 }
 
-// TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;".
-void encode(const std::string& in, std::string& out)
+// The file's declaration names the encoding it is written in. A file
+// written in windows-1251 declares windows-1251, one that had no
+// declaration getting that of a new file; one written in UTF-8 declares
+// UTF-8 where its declaration names an encoding, and stays without one, or
+// without a declaration, where it was (UTF-8 is XML's default). A version
+// strict readers do not know becomes "1.0", and a standalone value other
+// than yes or no goes, so that they take the declaration.
+void declareEncoding(TiXmlDocument& doc, bool declared, bool utf8)
+{
+    TiXmlDeclaration* d = declared && doc.FirstChild() ? doc.FirstChild()->ToDeclaration() : nullptr;
+    if (!d) {
+        if (utf8)
+            return;
+        TiXmlDeclaration fresh("1.0", "windows-1251", "");
+        if (doc.FirstChild())
+            doc.InsertBeforeChild(doc.FirstChild(), fresh);
+        else
+            doc.InsertEndChild(fresh);
+        return;
+    }
+    std::string encoding = d->Encoding();
+    if (utf8 && !encoding.empty() && !cp1251SameNoCase(encoding.c_str(), "utf-8"))
+        encoding = "UTF-8";
+    else if (!utf8 && !cp1251SameNoCase(encoding.c_str(), "windows-1251"))
+        encoding = "windows-1251";
+    std::string version = knownVersion(d->Version()) ? d->Version() : "1.0";
+    std::string standalone = cp1251SameNoCase(d->Standalone(), "yes") ? "yes"
+                           : cp1251SameNoCase(d->Standalone(), "no")  ? "no" : "";
+    if (encoding != d->Encoding() || version != d->Version() || standalone != d->Standalone())
+        doc.ReplaceChild(d, TiXmlDeclaration(version, encoding, standalone));
+}
+
+// TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;";
+// and a control character XML cannot hold, which no reference can name
+// either, is written as a blank. In windows-1251, byte 0x98 has no
+// character that other readers know, so its code is written as a reference.
+void encode(const std::string& in, std::string& out, bool utf8)
 {
     for (unsigned char c : in) {
+        if (c == 0x98 && !utf8) {
+            out += "&#x98;";
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -89,7 +127,9 @@ void encode(const std::string& in, std::string& out)
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
         default:
-            if (c < 32) {
+            if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
+                out += ' ';
+            } else if (c < 32) {
                 char buf[8];
                 snprintf(buf, sizeof buf, "&#x%02X;", unsigned(c));
                 out += buf;
@@ -106,14 +146,14 @@ void indent(std::string& out, int depth)
         out += "    ";
 }
 
-void printAttribute(const TiXmlAttribute& a, std::string& out)
+void printAttribute(const TiXmlAttribute& a, bool utf8, std::string& out)
 {
     const std::string& value = a.ValueStr();
     char quote = value.find('"') == std::string::npos ? '"' : '\'';
-    encode(a.NameTStr(), out);
+    encode(a.NameTStr(), out, utf8);
     out += '=';
     out += quote;
-    encode(value, out);
+    encode(value, out, utf8);
     out += quote;
 }
 
@@ -121,7 +161,7 @@ void printAttribute(const TiXmlAttribute& a, std::string& out)
 // TiXmlNode::Print(FILE*, depth) lays them out: the declaration, `rems`
 // with its `rem` elements, and the raw nodes kept as they were read;
 // "\n" becomes CR LF later.
-void printNode(const TiXmlNode& node, int depth, std::string& out)
+void printNode(const TiXmlNode& node, int depth, bool utf8, std::string& out)
 {
     if (const TiXmlElement* e = node.ToElement()) {
         indent(out, depth);
@@ -129,7 +169,7 @@ void printNode(const TiXmlNode& node, int depth, std::string& out)
         out += e->ValueStr();
         for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
             out += ' ';
-            printAttribute(*a, out);
+            printAttribute(*a, utf8, out);
         }
         if (!e->FirstChildElement()) {
             out += " />";
@@ -138,7 +178,7 @@ void printNode(const TiXmlNode& node, int depth, std::string& out)
         out += '>';
         for (const TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
             out += '\n';
-            printNode(*child, depth + 1, out);
+            printNode(*child, depth + 1, utf8, out);
         }
         out += '\n';
         indent(out, depth);
@@ -178,7 +218,8 @@ void copyText(char (&field)[N], const char* value, bool utf8)
 
 } // namespace
 
-RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8)
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8,
+                     RemCodePageToUtf8 convert)
 {
     doc.Clear();
     *bom = false;
@@ -188,12 +229,10 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
     // A text file holds no zero byte; TinyXML would end the text at it.
     if (memchr(data, 0, size))
         return RemParseFailed;
-    std::string text = remParserText(data, size);
+    std::string text;
     bool textUtf8 = false, declared = false;
-    if (!remReadEncoding(text.c_str(), &textUtf8, &declared))
+    if (!remReadText(data, size, convert, &text, &textUtf8, &declared))
         return RemParseFailed;
-    if (textUtf8 && !isValidUtf8(text.c_str(), strlen(text.c_str())))
-        text = remMixedToUtf8(text);
     RemWalk walk;
     remWalkText(text.c_str(), textUtf8, &walk);
     if (!remWithinParseLimits(walk, strlen(text.c_str())))
@@ -206,8 +245,7 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
         doc.Clear();
         return RemParseFailed;
     }
-    if (textUtf8 && declared)
-        declareUtf8(doc);
+    declareEncoding(doc, declared, textUtf8);
     *bom = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0;
     *utf8 = textUtf8;
     return RemParseOk;
@@ -242,6 +280,7 @@ void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)
         copyText(r.file, e->Attribute("file"), utf8);
         copyText(r.repeat_date, e->Attribute("repeat_date"), utf8);
         copyText(r.repeat_time, e->Attribute("repeat_time"), utf8);
+        blankControlCharacters(r);
         list.push_back(r);
     }
 }
@@ -273,11 +312,11 @@ void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8)
     }
 }
 
-std::string printRemDoc(const TiXmlDocument& doc, bool bom)
+std::string printRemDoc(const TiXmlDocument& doc, bool bom, bool utf8)
 {
     std::string lf;
     for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
-        printNode(*node, 0, lf);
+        printNode(*node, 0, utf8, lf);
         lf += '\n';
     }
     // The file is a Windows text file.

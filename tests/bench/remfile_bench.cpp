@@ -177,7 +177,7 @@ int main()
             auto t0 = std::chrono::steady_clock::now();
             rems = list;
             writeRems(doc, rems);
-            std::string bytes = printRemDoc(doc, bom);
+            std::string bytes = printRemDoc(doc, bom, utf8);
             if (!writeReplacing(path, bytes)) {
                 perror("save");
                 return 1;

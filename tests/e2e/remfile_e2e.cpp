@@ -351,8 +351,9 @@ TEST(RemindersFile, FileNotReadWholeIsKeptAndTheUserToldOnce)
 }
 
 // A declaration without an encoding: the bytes tell windows-1251 from
-// UTF-8, the rows read right, and a save keeps the file's encoding, so the
-// next start reads it the same.
+// UTF-8, the rows read right, and a save keeps the file's encoding, which a
+// windows-1251 file then names, so the next start and other programs read
+// it the same.
 TEST(RemindersFile, FileWithoutAnEncodingReadsRightBeforeAndAfterASave)
 {
     const std::string decl = "<?xml version=\"1.0\" ?>\r\n";
@@ -362,7 +363,7 @@ TEST(RemindersFile, FileWithoutAnEncodingReadsRightBeforeAndAfterASave)
         const char* name;
         std::string bytes, saved;
     } cases[] = {
-        { "windows-1251", before, after },
+        { "windows-1251", before, RemFile({ TwoReminders(true) }) },
         { "UTF-8", ToUtf8(before), ToUtf8(after) },
     };
     for (const Case& c : cases) {
@@ -377,6 +378,9 @@ TEST(RemindersFile, FileWithoutAnEncodingReadsRightBeforeAndAfterASave)
         EXPECT_SOON_EQ(app.ReadFile("pellix.xml"), c.saved);
         ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
+        std::string reading = StrictReading(c.saved);
+        EXPECT_NE(reading.find(u8"0.text=Позвонить маме\n"), std::string::npos) << reading;
+        EXPECT_NE(reading.find(u8"1.time=При закрытии\n"), std::string::npos) << reading;
 
         ASSERT_TRUE(app.Start(kClock));
         list = app.List();
@@ -459,4 +463,50 @@ TEST(RemindersFile, AmpersandWithoutItsReferenceEatsNoReminders)
     ASSERT_TRUE(ExitProgram(app));
     EXPECT_EQ(app.ReadFile("pellix.xml"), file("см. &amp;#x", true));
     EXPECT_FALSE(app.FileExists("pellix.xml.unreadable"));
+}
+
+// Files other programs wrote: ElementTree's output, all ASCII with no
+// declaration and the Cyrillic as references, and a file in KOI8-R that says
+// so. The rows show the texts; after one change the exit writes a file that
+// Python's expat reads to the same texts: the first in windows-1251 under
+// the declaration that says so, the second in UTF-8.
+TEST(RemindersFile, FilesOfScriptsInOtherEncodingsAreWrittenAsOthersReadThem)
+{
+    auto line = [](const std::string& text, const std::string& period, bool on) {
+        return Rem(1, "09:00", period, "2024-03-05", text).Active(on).Line();
+    };
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes, saved;
+    } cases[] = {
+        { "ElementTree", "<rems><rem id=\"1\" active=\"0\" time=\"09:00\" period=\"&#1045;&#1078;&#1077;&#1076;"
+                         "&#1085;&#1077;&#1074;&#1085;&#1086;\" date=\"2024-03-05\" text=\"&#1047;&#1074;&#1086;&#1085;"
+                         "&#1086;&#1082; &#1084;&#1072;&#1084;&#1077;\" /></rems>",
+          RemFile({ line("Звонок маме", "Ежедневно", true) }) },
+        // KOI8-R: "Звонок маме", "Ежедневно".
+        { "KOI8-R", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<rems>\n" +
+                        line("\xFA\xD7\xCF\xCE\xCF\xCB \xCD\xC1\xCD\xC5", "\xE5\xD6\xC5\xC4\xCE\xC5\xD7\xCE\xCF", false) +
+                        "</rems>\n",
+          declUtf8 + "<rems>\r\n" + ToUtf8(line("Звонок маме", "Ежедневно", true)) + "</rems>\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PellioApp app("remfile_scripts");
+        app.WriteFile("pellix.xml", c.bytes);
+        ASSERT_TRUE(app.Start(kClock));
+        EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+        HWND list = app.List();
+        ASSERT_EQ(ListRowCount(list), 1);
+        const std::vector<Row> rows = { { "", "09:00", "Ежедневно c 05.03.2024", "Звонок маме", "" } };
+        EXPECT_EQ(ListRows(list), rows);
+        ASSERT_TRUE(SetListChecked(list, 0, true));
+        ASSERT_TRUE(ExitProgram(app));
+        std::string saved = app.ReadFile("pellix.xml");
+        EXPECT_EQ(saved, c.saved);
+        std::string reading = StrictReading(saved);
+        EXPECT_NE(reading.find(u8"0.text=Звонок маме\n"), std::string::npos) << reading;
+        EXPECT_NE(reading.find(u8"0.period=Ежедневно\n"), std::string::npos) << reading;
+        EXPECT_NE(reading.find("0.active=1\n"), std::string::npos) << reading;
+    }
 }

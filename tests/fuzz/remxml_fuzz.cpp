@@ -14,6 +14,7 @@
 #include "remwalk.h"
 #include "remtext.h"
 #include "remxml.h"
+#include "strict_xml.h"
 
 namespace {
 
@@ -41,6 +42,29 @@ void checkTerminated(const char (&field)[N])
         abort();
 }
 
+// Whether expat read, in the file the program wrote, the `rem` elements as
+// the records hold them: the numbers as written, the texts in UTF-8.
+bool expatReadsAsHeld(const ExpatReading& read, const std::vector<REMIND>& list)
+{
+    if (!read.wellFormed || read.rems.size() != list.size())
+        return false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const REMIND& r = list[i];
+        const std::map<std::string, std::string>& a = read.rems[i];
+        std::pair<const char*, const char*> texts[] = {
+            { "time", r.time }, { "period", r.period }, { "week_days", r.week_days }, { "date", r.date },
+            { "text", r.text }, { "sound", r.sound }, { "file", r.file }, { "repeat_date", r.repeat_date },
+            { "repeat_time", r.repeat_time },
+        };
+        if (a.size() != 11 || a.at("id") != std::to_string(r.id) || a.at("active") != (r.active ? "1" : "0"))
+            return false;
+        for (const auto& [name, value] : texts)
+            if (a.at(name) != heldTextAsUtf8(value))
+                return false;
+    }
+    return true;
+}
+
 bool same(const REMIND& a, const REMIND& b)
 {
     return a.id == b.id && a.active == b.active && !strcmp(a.time, b.time) &&
@@ -60,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // text it is given, so that it refuses whatever TinyXML would nest
     // deeper than allowed; small inputs can be parsed without the limit, in
     // the encoding the loader decides, to see how deep they go.
-    std::string text = remParserText(bytes, size);
+    std::string text;
     bool textUtf8 = false, declared = false;
-    if (size <= 4096 && remReadEncoding(text.c_str(), &textUtf8, &declared)) {
+    if (size <= 4096 && remReadText(bytes, size, iconvCodePageToUtf8, &text, &textUtf8, &declared)) {
         RemWalk walk;
         remWalkText(text.c_str(), textUtf8, &walk);
         if (remWithinParseLimits(walk, strlen(text.c_str()))) {
@@ -76,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8);
+    RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8, iconvCodePageToUtf8);
     // Whatever the loader made of the text before parsing it, the tree it
     // let TinyXML build keeps within the limit.
     if (result == RemParseOk && treeDepth(doc) > RemMaxDepth)
@@ -100,7 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkTerminated(r.repeat_time);
     }
     writeRems(doc, list, utf8);
-    std::string saved = printRemDoc(doc, bom);
+    std::string saved = printRemDoc(doc, bom, utf8);
+
+    // A file that expat, a strict reader, reads and the program loads is
+    // saved as one that expat reads too, to the reminders the program shows.
+    std::string input(bytes, size);
+    if (result == RemParseOk && expatRead(input).wellFormed && !expatReadsAsHeld(expatRead(saved), list))
+        abort();
 
     // A file that loaded is saved as one that loads again, with the same
     // number of reminders, and in the same encoding is saved again byte for
@@ -108,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == RemParseOk) {
         TiXmlDocument again;
         bool againBom = false, againUtf8 = false;
-        if (parseRemDoc(again, saved.data(), saved.size(), &againBom, &againUtf8) != RemParseOk || againBom != bom)
+        if (parseRemDoc(again, saved.data(), saved.size(), &againBom, &againUtf8, iconvCodePageToUtf8) != RemParseOk ||
+            againBom != bom)
             abort();
         std::vector<REMIND> back;
         readRems(again, back, againUtf8);
@@ -118,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // may change: windows-1251 texts that happen to be valid UTF-8 once
         // the rest is gone read as UTF-8 the next time.)
         writeRems(again, back, againUtf8);
-        if (againUtf8 == utf8 && printRemDoc(again, againBom) != saved)
+        if (againUtf8 == utf8 && printRemDoc(again, againBom, againUtf8) != saved)
             abort();
     }
 
@@ -131,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             addRemDeclaration(fresh);
         writeRems(fresh, list, inUtf8);
-        std::string written = printRemDoc(fresh, inUtf8);
+        std::string written = printRemDoc(fresh, inUtf8, inUtf8);
+        if (!expatReadsAsHeld(expatRead(written), list))
+            abort();
         TiXmlDocument again;
         bool againBom = !inUtf8, againUtf8 = !inUtf8;
         if (parseRemDoc(again, written.data(), written.size(), &againBom, &againUtf8) != RemParseOk ||
@@ -145,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!same(back[i], list[i]))
                 abort();
         writeRems(again, back, inUtf8);
-        if (printRemDoc(again, inUtf8) != written)
+        if (printRemDoc(again, inUtf8, inUtf8) != written)
             abort();
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "remind.h"
 #include "remwalk.h"
 #include "remxml.h"
+#include "strict_xml.h"
 
 namespace {
 
@@ -67,22 +69,57 @@ std::string repeat(const char* piece, int times)
     return s;
 }
 
-// What a save writes for list into a document made from bytes (or a new one).
-std::string save(const std::string& bytes, const std::vector<REMIND>& list)
+// Expat, a strict reader, reads the file as well-formed XML, its `rem`
+// elements as the records hold them: the numbers as written, the texts in
+// UTF-8.
+void expectExpatReads(const std::string& file, const std::vector<REMIND>& list)
+{
+    ExpatReading read = expatRead(file);
+    ASSERT_TRUE(read.wellFormed) << read.error << "\n" << file;
+    ASSERT_EQ(read.rems.size(), list.size()) << file;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const REMIND& r = list[i];
+        std::map<std::string, std::string>& a = read.rems[i];
+        EXPECT_EQ(a.size(), 11u);
+        EXPECT_EQ(a["id"], std::to_string(r.id));
+        EXPECT_EQ(a["active"], r.active ? "1" : "0");
+        EXPECT_EQ(a["time"], heldTextAsUtf8(r.time));
+        EXPECT_EQ(a["period"], heldTextAsUtf8(r.period));
+        EXPECT_EQ(a["week_days"], heldTextAsUtf8(r.week_days));
+        EXPECT_EQ(a["date"], heldTextAsUtf8(r.date));
+        EXPECT_EQ(a["text"], heldTextAsUtf8(r.text));
+        EXPECT_EQ(a["sound"], heldTextAsUtf8(r.sound));
+        EXPECT_EQ(a["file"], heldTextAsUtf8(r.file));
+        EXPECT_EQ(a["repeat_date"], heldTextAsUtf8(r.repeat_date));
+        EXPECT_EQ(a["repeat_time"], heldTextAsUtf8(r.repeat_time));
+    }
+}
+
+// Whether what others wrote beside `rems` is XML too; where it is not (a
+// second root, a declaration further on), the written file is not either.
+enum KeptNodes { KeptNodesWellFormed, KeptNodesNotXml };
+
+// What a save writes for list into a document made from bytes (or a new
+// one), single-byte code pages converted as the platform would; expat must
+// read it as the records hold the reminders.
+std::string save(const std::string& bytes, const std::vector<REMIND>& list, KeptNodes kept = KeptNodesWellFormed)
 {
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8) != RemParseOk)
+    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8, iconvCodePageToUtf8) != RemParseOk)
         addRemDeclaration(doc);
     writeRems(doc, list, utf8);
-    return printRemDoc(doc, bom);
+    std::string saved = printRemDoc(doc, bom, utf8);
+    if (kept == KeptNodesWellFormed)
+        expectExpatReads(saved, list);
+    return saved;
 }
 
 std::vector<REMIND> load(const std::string& bytes, RemParse expected = RemParseOk)
 {
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8), expected);
+    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8, iconvCodePageToUtf8), expected);
     std::vector<REMIND> list;
     readRems(doc, list, utf8);
     return list;
@@ -178,12 +215,14 @@ TEST(RemFileRoundTrip, KeepsWhatIsNotTheReminders)
     EXPECT_EQ(save(file, list), expected);
 }
 
-TEST(RemFileRoundTrip, NoDeclarationStaysWithoutAndMissingRemsIsAppended)
+// A file in windows-1251 says so: other readers take a file without a
+// declaration for UTF-8.
+TEST(RemFileRoundTrip, WithoutDeclarationGetsOneAndMissingRemsIsAppended)
 {
     std::string file = "<!-- пока пусто -->";
     EXPECT_TRUE(load(file).empty());
     EXPECT_EQ(save(file, { zeroed() }),
-              std::string("<!-- пока пусто -->\r\n<rems>\r\n") + kPlainLine + "</rems>\r\n");
+              std::string(kDecl) + "<!-- пока пусто -->\r\n<rems>\r\n" + kPlainLine + "</rems>\r\n");
 }
 
 TEST(RemFileReading, ActiveAndIdValues)
@@ -329,6 +368,15 @@ TEST(RemFileDamaged, NestingAndAttributeLimits)
     // Tags hidden in comments, quoted values and CDATA do not count.
     load(nested(RemMaxDepth - 1, "<!--<b><b>--><b x='<b>'/><![CDATA[<b><b>]]>"), RemParseOk);
     load(std::string("<rems><rem text=\"") + repeat("<a>", 100000) + "\"/></rems>", RemParseOk);
+    // The deepest element counts from its '<': TinyXML has linked it into
+    // the tree before it finds its start tag unfinished.
+    for (int depth : { int(RemMaxDepth), RemMaxDepth + 1 }) {
+        std::string text = "<rems>" + repeat("<a>", depth - 2) + "<a";
+        RemWalk walk;
+        remWalkText(text.c_str(), false, &walk);
+        EXPECT_EQ(walk.depth, depth);
+        EXPECT_EQ(remWithinParseLimits(walk, text.size()), depth <= RemMaxDepth);
+    }
 
     // One element with many attributes: TinyXML compares each new name with
     // every earlier one, so the cost grows with their number and length.
@@ -392,10 +440,16 @@ TEST(RemFileUtf8, ByteOrderMarkOrDeclarationMeansUtf8AndIsWrittenBackSo)
           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
         { "<?xml version='1.0' encoding='utf-8' ?>\r\n" + std::string(kUtf8Rems),
           "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n" + std::string(kUtf8Rems) },
+        // Not a name that strict readers know.
         { "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems),
-          "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n" + std::string(kUtf8Rems) },
-        // TinyXML takes U+FFFF for a blank: the declaration after it is the file's own.
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
+        { "<?xml version=\"1.0\" encoding=\"utf8\" standalone='yes'?>\r\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n" + std::string(kUtf8Rems) },
+        // TinyXML takes U+FFFF and U+FFFE for blanks: the declaration after
+        // them is the file's own.
         { "\xEF\xBF\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kUtf8Rems),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
+        { "\xEF\xBF\xBE<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kUtf8Rems),
           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" + std::string(kUtf8Rems) },
     };
     for (const auto& c : cases) {
@@ -410,7 +464,8 @@ TEST(RemFileUtf8, ByteOrderMarkOrDeclarationMeansUtf8AndIsWrittenBackSo)
 
 TEST(RemFileUtf8, Windows1251FilesStayByteForByte)
 {
-    // Declared windows-1251, or without a declaration: the bytes are taken as they are.
+    // Declared windows-1251, or without a declaration: the bytes are taken
+    // as they are, under the declaration that says so.
     const char line[] =
         "<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
         " date=\"2024-03-04\" text=\"Ёлка №1\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n</rems>\r\n";
@@ -420,14 +475,15 @@ TEST(RemFileUtf8, Windows1251FilesStayByteForByte)
         std::vector<REMIND> list = load(file);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_STREQ(list[0].text, "\xA8\xEB\xEA\xE0 \xB9\x31");
-        EXPECT_EQ(save(file, list), file);
+        EXPECT_EQ(save(file, list), kDecl + std::string(line));
     }
 }
 
 // Without a declared encoding the bytes decide: UTF-8 when they are valid
 // UTF-8 and not all ASCII, else windows-1251; a declared encoding other than
-// UTF-8 is windows-1251 whatever the bytes. A save writes the file back as
-// it was.
+// UTF-8 that windows-1251 texts do not fit is windows-1251 whatever the
+// bytes. A save writes the texts back in the encoding read, under a
+// declaration that names it where the file is windows-1251.
 TEST(RemFileUtf8, EncodingFromTheBytesWhenNoneIsDeclared)
 {
     auto file = [](const std::string& decl, const std::string& text) {
@@ -438,21 +494,22 @@ TEST(RemFileUtf8, EncodingFromTheBytesWhenNoneIsDeclared)
     const std::string noEncoding = "<?xml version=\"1.0\" ?>\r\n";
     const char cp1251[] = "\xA8\xEB\xEA\xE0 \xB9\x31";                            // Ёлка №1
     const char utf8[] = "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0 \xE2\x84\x96\x31";       // the same in UTF-8
-    struct { const char* name; std::string bytes; std::string text; } cases[] = {
-        { "no declaration, windows-1251", file("", cp1251), cp1251 },
-        { "no declaration, UTF-8", file("", utf8), cp1251 },
-        { "declaration without encoding, windows-1251", file(noEncoding, cp1251), cp1251 },
-        { "declaration without encoding, UTF-8", file(noEncoding, utf8), cp1251 },
-        { "UTF-8 but for one byte", file(noEncoding, std::string(utf8) + "\xB9"), std::string(utf8) + "\xB9" },
+    struct { const char* name; std::string bytes; std::string text; std::string saved; } cases[] = {
+        { "no declaration, windows-1251", file("", cp1251), cp1251, file(kDecl, cp1251) },
+        { "no declaration, UTF-8", file("", utf8), cp1251, file("", utf8) },
+        { "declaration without encoding, windows-1251", file(noEncoding, cp1251), cp1251, file(kDecl, cp1251) },
+        { "declaration without encoding, UTF-8", file(noEncoding, utf8), cp1251, file(noEncoding, utf8) },
+        { "UTF-8 but for one byte", file(noEncoding, std::string(utf8) + "\xB9"), std::string(utf8) + "\xB9",
+          file(kDecl, std::string(utf8) + "\xB9") },
         { "another encoding declared, UTF-8 bytes",
-          file("<?xml version=\"1.0\" encoding=\"koi8-r\" ?>\r\n", utf8), utf8 },
+          file("<?xml version=\"1.0\" encoding=\"koi8-r\" ?>\r\n", utf8), utf8, file(kDecl, utf8) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<REMIND> list = load(c.bytes);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(std::string(list[0].text), c.text);
-        EXPECT_EQ(save(c.bytes, list), c.bytes);
+        EXPECT_EQ(save(c.bytes, list), c.saved);
     }
 
     // A file of ASCII only is windows-1251: a Russian text is saved so.
@@ -540,7 +597,6 @@ TEST(RemFileReading, CharacterReferencesBecomeTheirCharacters)
         { "A&#1040;B&#8364;C&#x1F600;D", "A\xC0" "B\x88" "C?D" },
         { "&#65;&#x42;&#x44F;&#1103;", "AB\xFF\xFF" },
         { "&#0;x", "?x" },
-        { "&#x;x", "?x" },
         { "&#xD800;x&#xDFFF;", "?x?" },
         { "&#x110000;x&#99999999999999999999;y&#xFFFFFFFFFF;", "?x?y?" },
         { "&#x10FFFF;&#xE2;&#160;", "??\xA0" },
@@ -576,6 +632,8 @@ TEST(RemFileReading, AmpersandsThatBeginNoReferenceAreThemselves)
         { kDecl, "&laquo;Цитата&raquo;", "&laquo;Цитата&raquo;", "&amp;laquo;Цитата&amp;raquo;" },
         { kDecl, "a&", "a&", "a&amp;" },
         { kDecl, "&#1040 b", "&#1040 b", "&amp;#1040 b" },
+        { kDecl, "&#; &#x;", "&#; &#x;", "&amp;#; &amp;#x;" },
+        { kDecl, "&AMP; &Lt;", "&AMP; &Lt;", "&amp;AMP; &amp;Lt;" },
         { kDecl, "&#x b", "&#x b", "&amp;#x b" },
         { kDecl, "&#X41; &#x4G; &#12a;", "&#X41; &#x4G; &#12a;", "&amp;#X41; &amp;#x4G; &amp;#12a;" },
         { kDecl, "&amp;#1040; &#1040;&#x41;&lt;&#38;", "&#1040; \xC0" "A<&", "&amp;#1040; \xC0" "A&lt;&amp;" },
@@ -636,23 +694,28 @@ TEST(RemFileReading, ReferenceWithoutItsSemicolonEatsNoReminders)
 TEST(RemFileTopLevel, OtherNodesAreKeptByteForByte)
 {
     const std::string rems = std::string("<rems>\r\n") + kPlainLine + "</rems>\r\n";
-    struct { const char* name; std::string file; } cases[] = {
-        { "DOCTYPE", kDecl + std::string("<!DOCTYPE rems>\r\n") + rems },
+    struct { const char* name; std::string file; KeptNodes kept; std::string declAdded; } cases[] = {
+        { "DOCTYPE", kDecl + std::string("<!DOCTYPE rems>\r\n") + rems, KeptNodesWellFormed, "" },
         { "processing instructions",
-          kDecl + std::string("<?xml-stylesheet href=\"a.css\" type=\"text/css\"?>\r\n<?php echo 1; ?>\r\n") + rems },
-        { "a processing instruction first", "<?xml-stylesheet href=\"a.css\"?>\r\n" + rems },
-        { "an element of another name before rems", kDecl + std::string("<reminders />\r\n") + rems },
+          kDecl + std::string("<?xml-stylesheet href=\"a.css\" type=\"text/css\"?>\r\n<?php echo 1; ?>\r\n") + rems,
+          KeptNodesWellFormed, "" },
+        // A windows-1251 file without a declaration gets one, first.
+        { "a processing instruction first", "<?xml-stylesheet href=\"a.css\"?>\r\n" + rems, KeptNodesWellFormed,
+          kDecl },
+        { "an element of another name before rems", kDecl + std::string("<reminders />\r\n") + rems, KeptNodesNotXml,
+          "" },
         { "elements and comments around rems",
           kDecl + std::string("<!-- мои -->\r\n<other a=\"1\">\r\n    <x>text</x>\r\n</other>\r\n") + rems +
-              "<!-- конец -->\r\n<more />\r\n" },
-        { "a declaration after rems", rems + kDecl },
-        { "a second declaration", kDecl + rems + "<?xml version=\"1.1\" encoding=\"koi8-r\"?>\r\n" },
+              "<!-- конец -->\r\n<more />\r\n", KeptNodesNotXml, "" },
+        { "a declaration after rems", rems + kDecl, KeptNodesNotXml, kDecl },
+        { "a second declaration", kDecl + rems + "<?xml version=\"1.1\" encoding=\"koi8-r\"?>\r\n",
+          KeptNodesNotXml, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<REMIND> list = load(c.file);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_EQ(save(c.file, list), c.file);
+        EXPECT_EQ(save(c.file, list, c.kept), c.declAdded + c.file);
     }
     // Without any element the file is the program's, with no reminders yet.
     std::string file = kDecl + std::string("<!DOCTYPE rems>\r\n<!-- пусто -->\r\n");
@@ -678,26 +741,28 @@ TEST(RemFileTopLevel, OtherWritersNodesStayAsTheirBytesWhenAReminderChanges)
         std::string before, after;   // the file: before + rems + after
         const char* text;            // the reminder's text in the file
         std::string saved;           // what a save of the changed reminder writes
+        KeptNodes kept;
     } cases[] = {
         { "an element with blanks", kDecl, "<note a='1'>  два   пробела\r\n  строка  </note>\r\n", "Звонок",
-          kDecl + rems("другой") + "<note a='1'>  два   пробела\r\n  строка  </note>\r\n" },
+          kDecl + rems("другой") + "<note a='1'>  два   пробела\r\n  строка  </note>\r\n", KeptNodesNotXml },
         { "CDATA in an element", kDecl, "<code><![CDATA[x < y & z]]></code>\r\n", "Звонок",
-          kDecl + rems("другой") + "<code><![CDATA[x < y & z]]></code>\r\n" },
+          kDecl + rems("другой") + "<code><![CDATA[x < y & z]]></code>\r\n", KeptNodesNotXml },
         { "CDATA at the top", kDecl, "<![CDATA[  x < y  ]]>\r\n", "Звонок",
-          kDecl + rems("другой") + "<![CDATA[  x < y  ]]>\r\n" },
+          kDecl + rems("другой") + "<![CDATA[  x < y  ]]>\r\n", KeptNodesNotXml },
         { "references in an element", kDecl, "<meta v=\"&#x1F600;\">&#x1F600; &#x263A; &amp; &</meta>\r\n", "Звонок",
-          kDecl + rems("другой") + "<meta v=\"&#x1F600;\">&#x1F600; &#x263A; &amp; &</meta>\r\n" },
+          kDecl + rems("другой") + "<meta v=\"&#x1F600;\">&#x1F600; &#x263A; &amp; &</meta>\r\n", KeptNodesNotXml },
         { "a processing instruction with a reference before rems",
           kDecl + std::string("<?xml-stylesheet href=\"&#1040;.xsl\" type=\"text/xsl\"?>\r\n"), "", "Звонок",
-          kDecl + std::string("<?xml-stylesheet href=\"&#1040;.xsl\" type=\"text/xsl\"?>\r\n") + rems("другой") },
+          kDecl + std::string("<?xml-stylesheet href=\"&#1040;.xsl\" type=\"text/xsl\"?>\r\n") + rems("другой"),
+          KeptNodesWellFormed },
         { "a DOCTYPE, a comment and a later declaration", kDecl + std::string("<!DOCTYPE  rems >\r\n"),
           "<!--  мои\r\n  -->\r\n<?xml version='1.1' encoding='koi8-r'?>\r\n", "Звонок",
           kDecl + std::string("<!DOCTYPE  rems >\r\n") + rems("другой") +
-              "<!--  мои\r\n  -->\r\n<?xml version='1.1' encoding='koi8-r'?>\r\n" },
+              "<!--  мои\r\n  -->\r\n<?xml version='1.1' encoding='koi8-r'?>\r\n", KeptNodesNotXml },
         { "references in rems before a kept comment", kDecl, "<!-- конец -->\r\n", "&#1040;&#1041;&#x1F600;",
-          kDecl + rems("другой") + "<!-- конец -->\r\n" },
+          kDecl + rems("другой") + "<!-- конец -->\r\n", KeptNodesWellFormed },
         { "a windows-1251 element in a UTF-8 file", bom + declUtf8, "<note>Ёлка  &#1040;</note>\r\n", u8"Звонок",
-          bom + declUtf8 + remsUtf8(u8"другой") + u8"<note>Ёлка  &#1040;</note>\r\n" },
+          bom + declUtf8 + remsUtf8(u8"другой") + u8"<note>Ёлка  &#1040;</note>\r\n", KeptNodesNotXml },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,9 +770,181 @@ TEST(RemFileTopLevel, OtherWritersNodesStayAsTheirBytesWhenAReminderChanges)
         std::vector<REMIND> list = load(file);
         ASSERT_EQ(list.size(), 1u);
         set(list[0].text, "другой");
-        std::string saved = save(file, list);
+        std::string saved = save(file, list, c.kept);
         EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(save(saved, load(saved), c.kept), saved);
+    }
+}
+
+// Files other programs wrote, in the encodings they use: each is read as it
+// says, and written so that strict readers read the texts as the program
+// shows them. u8 literals are UTF-8, plain ones windows-1251, escapes the
+// bytes of the other encodings.
+const char kDeclUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+
+std::string oneRem(const std::string& text)
+{
+    return "<rems>\r\n" + remLine("1", "", text, "") + "</rems>\r\n";
+}
+
+// The record of that reminder, as the editor makes it.
+REMIND callReminder()
+{
+    REMIND r = zeroed();
+    r.id = 1;
+    r.active = true;
+    set(r.time, "09:00");
+    set(r.date, "2024-03-04");
+    set(r.text, "Звонок");
+    return r;
+}
+
+TEST(RemFileEncodings, TheDeclarationWrittenNamesTheEncodingOfTheBytes)
+{
+    struct { const char* name; std::string file; std::string saved; } cases[] = {
+        { "ElementTree's output: no declaration, Cyrillic as references",
+          "<rems><rem id=\"1\" active=\"1\" time=\"09:00\" date=\"2024-03-04\""
+          " text=\"&#1047;&#1074;&#1086;&#1085;&#1086;&#1082;\" /></rems>",
+          kDecl + oneRem("Звонок") },
+        { "ASCII without a declaration", "<rems />", kDecl + oneRem("Звонок") },
+        { "ASCII under a declaration without encoding", "<?xml version=\"1.0\"?>\n<rems />", kDecl + oneRem("Звонок") },
+        { "US-ASCII", "<?xml version=\"1.0\" encoding=\"us-ascii\"?><rems />", kDecl + oneRem("Звонок") },
+        { "version and standalone kept", "<?xml version='1.1' encoding='ASCII' standalone='no'?><rems/>",
+          "<?xml version=\"1.1\" encoding=\"windows-1251\" standalone=\"no\" ?>\r\n" + oneRem("Звонок") },
+        { "no version, and a standalone value strict readers refuse",
+          "<?xml standalone=\"maybe\" encoding=\"windows-1251\"?><rems/>", kDecl + oneRem("Звонок") },
+        { "a version strict readers refuse", "<?xml version=\"2.0\"?><rems/>", kDecl + oneRem("Звонок") },
+        { "ISO-8859-1, all ASCII", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><rems />",
+          kDeclUtf8 + oneRem(u8"Звонок") },
+        { "UTF8, a name strict readers refuse", "<?xml version=\"1.0\" encoding=\"UTF8\"?><rems />",
+          kDeclUtf8 + oneRem(u8"Звонок") },
+        { "UTF-8 without a declaration", u8"<!-- Ёлка --><rems />", u8"<!-- Ёлка -->\r\n" + oneRem(u8"Звонок") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.file);
+        if (list.empty()) {
+            list.push_back(callReminder());   // added in the editor
+        } else {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_STREQ(list[0].text, "Звонок");
+        }
+        std::string saved = save(c.file, list);
+        EXPECT_EQ(saved, c.saved);
+        ExpatReading read = expatRead(saved);
+        ASSERT_EQ(read.rems.size(), 1u);
+        EXPECT_EQ(read.rems[0]["text"], u8"Звонок");
         EXPECT_EQ(save(saved, load(saved)), saved);
+    }
+}
+
+// A declared single-byte encoding is read in its own where windows-1251
+// has every character the file then holds, and written in UTF-8; where one
+// would not fit (an earlier save's windows-1251 bytes under the declaration,
+// a letter windows-1251 lacks), the file is windows-1251, as the program
+// wrote it, so that no text is lost.
+TEST(RemFileEncodings, DeclaredSingleByteEncodingIsReadInItsOwnWhereTheTextsFit)
+{
+    auto file = [](const std::string& decl, const std::string& comment, const std::string& text) {
+        return decl + "<!-- " + comment + " -->\r\n" + oneRem(text);
+    };
+    auto declared = [](const char* encoding) {
+        return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\" ?>\r\n";
+    };
+    struct { const char* name; std::string file; const char* shown; std::string saved; const char* expat; } cases[] = {
+        { "KOI8-R", file(declared("koi8-r"), "\xF3\xD0\xC9\xD3\xCF\xCB", "\xFA\xD7\xCF\xCE\xCF\xCB"), "Звонок",
+          file(kDeclUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
+        { "ISO-8859-5 in capitals", file(declared("ISO-8859-5"), "\xC1\xDF\xD8\xE1\xDE\xDA",
+                                         "\xB7\xD2\xDE\xDD\xDE\xDA \xDC\xD0\xDC\xD5"),
+          "Звонок маме", file(kDeclUtf8, u8"Список", u8"Звонок маме"), u8"Звонок маме" },
+        { "IBM866 as cp866", file(declared("cp866"), "\x91\xAF\xA8\xE1\xAE\xAA", "\x87\xA2\xAE\xAD\xAE\xAA"),
+          "Звонок", file(kDeclUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
+        { "ISO-8859-1 holding an earlier save's windows-1251", file(declared("iso-8859-1"), "Список", "Звонок"),
+          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
+        { "US-ASCII holding an earlier save's windows-1251", file(declared("US-ASCII"), "Список", "Звонок"),
+          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
+        { "Latin-1 with a letter windows-1251 lacks", file(declared("latin1"), "caf\xE9", "caf\xE9"),
+          "caf\xE9", file(kDecl, "caf\xE9", "caf\xE9"), u8"cafй" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.file);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_STREQ(list[0].text, c.shown);
+        std::string saved = save(c.file, list);
+        EXPECT_EQ(saved, c.saved);
+        ExpatReading read = expatRead(saved);
+        ASSERT_EQ(read.rems.size(), 1u);
+        EXPECT_EQ(read.rems[0]["text"], c.expat);
+        EXPECT_EQ(save(saved, load(saved)), saved);
+    }
+    // Without the platform's conversion the file stays windows-1251.
+    TiXmlDocument doc;
+    bool bom = false, utf8 = true;
+    std::string koi8 = file(declared("koi8-r"), "x", "\xFA\xD7\xCF\xCE\xCF\xCB");
+    ASSERT_EQ(parseRemDoc(doc, koi8.data(), koi8.size(), &bom, &utf8), RemParseOk);
+    EXPECT_FALSE(utf8);
+}
+
+// XML 1.0 has no place for the control characters but tab, LF and CR, not
+// even as references: the program holds and writes a blank for each.
+TEST(RemFileEncodings, ControlCharactersXmlCannotHoldAreBlanks)
+{
+    std::string file = kDecl + std::string("<rems note=\"a&#x0B;b\">\r\n") +
+                       remLine("1", "", "a&#1;b&#x0C;c&#x1B;d\x0B" "e&#x09;f&#x0D;&#x0A;g", "C:\\a\x1F.doc") +
+                       "</rems>\r\n";
+    std::vector<REMIND> list = load(file);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].text, "a b c d e\tf\r\ng");
+    EXPECT_STREQ(list[0].file, "C:\\a .doc");
+    std::string saved = save(file, list);
+    EXPECT_EQ(saved, kDecl + std::string("<rems note=\"a b\">\r\n") +
+                         remLine("1", "", "a b c d e&#x09;f&#x0D;&#x0A;g", "C:\\a .doc") + "</rems>\r\n");
+
+    // A record that still holds them, as pasted, before they are made blanks.
+    REMIND r = callReminder();
+    set(r.text, "\x01\x08\x0B\x0C\x0E\x1F|\t\r\n|\x7F");
+    TiXmlDocument doc;
+    addRemDeclaration(doc);
+    writeRems(doc, { r });
+    EXPECT_NE(printRemDoc(doc, false, false).find(" text=\"      |&#x09;&#x0D;&#x0A;|\x7F\" "), std::string::npos);
+    blankControlCharacters(r);
+    EXPECT_STREQ(r.text, "      |\t\r\n|\x7F");
+}
+
+// Byte 0x98 has no character in windows-1251 for other readers: a file in
+// windows-1251 names it by its code, U+0098, as the program reads it.
+TEST(RemFileEncodings, TheByteWithoutACharacterInWindows1251IsWrittenAsItsCode)
+{
+    std::string file = kDecl + oneRem("a\x98" "b");
+    std::vector<REMIND> list = load(file);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].text, "a\x98" "b");
+    std::string saved = save(file, list);
+    EXPECT_EQ(saved, kDecl + oneRem("a&#x98;b"));
+    EXPECT_EQ(expatRead(saved).rems[0]["text"], "a\xC2\x98" "b");
+    std::vector<REMIND> again = load(saved);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_STREQ(again[0].text, "a\x98" "b");
+    // In UTF-8 the byte is part of a letter: ј is D1 98.
+    EXPECT_NE(save("\xEF\xBB\xBF" + oneRem(u8"ј"), load("\xEF\xBB\xBF" + oneRem(u8"ј"))).find(u8"text=\"ј\""),
+              std::string::npos);
+}
+
+// The noncharacters U+FFFF and U+FFFE before the declaration are bytes
+// TinyXML skips in UTF-8 only: such a file was saved in UTF-8, whatever
+// its declaration says, and is written back so.
+TEST(RemFileEncodings, NoncharactersBeforeTheDeclarationMeanUtf8)
+{
+    for (const char* lead : { "\xEF\xBF\xBF", "\xEF\xBF\xBE" }) {
+        for (const std::string& text : { std::string(u8"Звонок"), std::string("Звонок") }) {
+            SCOPED_TRACE(std::string(lead) + text);
+            std::string file = lead + std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n") + oneRem(text);
+            std::vector<REMIND> list = load(file);
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_STREQ(list[0].text, "Звонок");
+            EXPECT_EQ(save(file, list), kDeclUtf8 + oneRem(u8"Звонок"));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <tinyxml.h>
 
 #include "pellio.h"
+#include "unix.h"
 
 namespace {
 
@@ -374,6 +375,53 @@ TEST_F(RemFile, DamagedFilesNeitherCrashNorHang)
         if (c.boxes) {
             EXPECT_EQ(ReadBytes((file_ + ".unreadable").c_str()), c.bytes) << c.name;
         }
+    }
+}
+
+// Files another program wrote in a single-byte encoding it declares: read
+// through Windows' own table for its code page where windows-1251 has every
+// character the file then holds, and written in UTF-8; where one would not
+// fit, read and written in windows-1251. Either way Python's expat reads
+// the written file as the program shows it. Plain literals are
+// windows-1251, u8 ones UTF-8, escapes the bytes of the other encodings.
+TEST_F(RemFile, DeclaredSingleByteEncodingsReadThroughTheirCodePages)
+{
+    auto file = [](const std::string& decl, const std::string& comment, const std::string& text) {
+        return decl + "<!-- " + comment + " -->\r\n<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"09:00\" period=\"\""
+               " week_days=\"\" date=\"2024-03-04\" text=\"" + text + "\" sound=\"\" file=\"\" repeat_date=\"\""
+               " repeat_time=\"\" />\r\n</rems>\r\n";
+    };
+    auto declared = [](const char* encoding) {
+        return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>\r\n";
+    };
+    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    struct { const char* name; std::string bytes; const char* shown; std::string saved; std::string read; } cases[] = {
+        { "KOI8-R", file(declared("koi8-r"), "\xF3\xD0\xC9\xD3\xCF\xCB", "\xFA\xD7\xCF\xCE\xCF\xCB"), "Звонок",
+          file(declUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
+        { "ISO-8859-5", file(declared("ISO-8859-5"), "\xC1\xDF\xD8\xE1\xDE\xDA",
+                             "\xB7\xD2\xDE\xDD\xDE\xDA \xDC\xD0\xDC\xD5"),
+          "Звонок маме", file(declUtf8, u8"Список", u8"Звонок маме"), u8"Звонок маме" },
+        { "IBM866", file(declared("IBM866"), "\x91\xAF\xA8\xE1\xAE\xAA", "\x87\xA2\xAE\xAD\xAE\xAA"), "Звонок",
+          file(declUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
+        { "ISO-8859-1 holding an earlier save's windows-1251", file(declared("iso-8859-1"), "Список", "Звонок"),
+          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
+        { "US-ASCII holding an earlier save's windows-1251", file(declared("us-ascii"), "Список", "Звонок"),
+          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
+        { "Latin-1 with a letter windows-1251 lacks", file(declared("ISO-8859-1"), "caf\xE9", "caf\xE9"), "caf\xE9",
+          file(kDecl, "caf\xE9", "caf\xE9"), u8"cafй" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        WriteBytes(file_.c_str(), c.bytes);
+        EXPECT_TRUE(Load().empty());
+        ASSERT_EQ(rems.size(), 1u);
+        EXPECT_STREQ(rems[0].text, c.shown);
+        SaveReminds();
+        std::string saved = ReadBytes(file_.c_str());
+        EXPECT_EQ(saved, c.saved);
+        std::string reading = e2e::StrictReading(saved);
+        EXPECT_NE(reading.find("0.text=" + c.read + "\n"), std::string::npos) << reading;
     }
 }
 

@@ -162,6 +162,24 @@ int RunUnix(const std::string& command, DWORD timeoutMs)
     return ended ? atoi(status.c_str()) : -1;
 }
 
+std::string StrictReading(const std::string& bytes)
+{
+    static int serial;
+    char name[64];
+    sprintf(name, "/.strict-%lu-%d", GetCurrentProcessId(), ++serial);
+    std::string file = WorkRoot() + name + ".xml", out = WorkRoot() + name + ".txt";
+    RunUnix("mkdir -p " + ShellQuote(WorkRoot()));
+    WriteUnixFile(file, bytes);
+    int status = RunUnix("xmllint --noout " + ShellQuote(file) + " > " + ShellQuote(out) + " 2>&1 && /usr/bin/python3 " +
+                         ShellQuote(PELLIO_STRICT_READER) + " " + ShellQuote(file) + " > " + ShellQuote(out) + " 2>&1");
+    std::string reading = ReadUnixFile(out);
+    DeleteFileA(ToWindowsPath(file).c_str());
+    DeleteFileA(ToWindowsPath(out).c_str());
+    if (status != 0 && reading.compare(0, 9, "refused: ") != 0)
+        reading = "refused: " + reading;
+    return reading;
+}
+
 size_t CountOf(const std::string& text, const std::string& part)
 {
     size_t n = 0;

@@ -28,6 +28,12 @@ void WriteUnixFile(const std::string& path, const std::string& bytes);
 // file is missing.
 unsigned long long FileWriteTime(const std::string& path);
 bool SetFileWriteTime(const std::string& path, unsigned long long time);
+// What other programs read in the bytes of a reminders file: xmllint must
+// take it for well-formed XML, and Python's expat reader (xml.etree) then
+// gives the attributes of each `rem` as lines "N.name=value" in UTF-8 (N
+// from 0; tab, CR and LF in a value as \t, \r, \n). Where either refuses
+// the file, "refused: " and what it said.
+std::string StrictReading(const std::string& bytes);
 // How often part occurs in text.
 size_t CountOf(const std::string& text, const std::string& part);
 
