@@ -610,3 +610,32 @@ TEST(Editor, StoresWhatWasTypedAndPickedWhole)
     CloseAlerts(app.Pid());
     ASSERT_TRUE(ExitProgram(app));
 }
+
+// A text pasted with control characters that XML cannot hold (a vertical
+// tab, a form feed, an escape) keeps a blank for each, in the list and in
+// the file; tab and line breaks stay, and other programs read the file.
+TEST(Editor, PastedControlCharactersBecomeBlanks)
+{
+    PellioApp app("editor_controls");
+    app.WriteFile("pellix.xml", RemFile({}));
+    ASSERT_TRUE(app.Start(kClock));
+    ClickToolButton(app.ToolBar(), kNew);
+    HWND editor = WaitEditor(app.Pid(), "Новое напоминание");
+    ASSERT_TRUE(editor);
+    HWND timeEdit = FindWindowExA(GetDlgItem(editor, IDC_REM_TIME), NULL, "Edit", NULL);
+    ASSERT_TRUE(timeEdit);
+    SetText(timeEdit, "8:30");
+    SetText(GetDlgItem(editor, IDC_REM_TEXT), "Звонок\x0B" "маме\x0C\x1B!\tв 9\r\nутра");
+    SetText(GetDlgItem(editor, IDC_REM_FILE), "C:\\a\x01" "b.txt");
+    std::string fileBefore = app.ReadFile("pellix.xml");
+    ClickControl(editor, IDOK);
+    ASSERT_TRUE(FileChangesFrom(app, fileBefore));
+    std::string file = app.ReadFile("pellix.xml");
+    EXPECT_NE(file.find(" text=\"Звонок маме  !&#x09;в 9&#x0D;&#x0A;утра\" "), std::string::npos) << file;
+    EXPECT_NE(file.find(" file=\"C:\\a b.txt\" "), std::string::npos) << file;
+    EXPECT_EQ(ListCell(app.List(), 0, 4), "C:\\a b.txt");
+    std::string reading = StrictReading(file);
+    EXPECT_NE(reading.find(u8"0.text=Звонок маме  !\\tв 9\\r\\nутра\n"), std::string::npos) << reading;
+    CloseAlerts(app.Pid());
+    ASSERT_TRUE(ExitProgram(app));
+}

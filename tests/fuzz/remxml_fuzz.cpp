@@ -42,29 +42,6 @@ void checkTerminated(const char (&field)[N])
         abort();
 }
 
-// Whether expat read, in the file the program wrote, the `rem` elements as
-// the records hold them: the numbers as written, the texts in UTF-8.
-bool expatReadsAsHeld(const ExpatReading& read, const std::vector<REMIND>& list)
-{
-    if (!read.wellFormed || read.rems.size() != list.size())
-        return false;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const REMIND& r = list[i];
-        const std::map<std::string, std::string>& a = read.rems[i];
-        std::pair<const char*, const char*> texts[] = {
-            { "time", r.time }, { "period", r.period }, { "week_days", r.week_days }, { "date", r.date },
-            { "text", r.text }, { "sound", r.sound }, { "file", r.file }, { "repeat_date", r.repeat_date },
-            { "repeat_time", r.repeat_time },
-        };
-        if (a.size() != 11 || a.at("id") != std::to_string(r.id) || a.at("active") != (r.active ? "1" : "0"))
-            return false;
-        for (const auto& [name, value] : texts)
-            if (a.at(name) != heldTextAsUtf8(value))
-                return false;
-    }
-    return true;
-}
-
 bool same(const REMIND& a, const REMIND& b)
 {
     return a.id == b.id && a.active == b.active && !strcmp(a.time, b.time) &&
@@ -129,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A file that expat, a strict reader, reads and the program loads is
     // saved as one that expat reads too, to the reminders the program shows.
     std::string input(bytes, size);
-    if (result == RemParseOk && expatRead(input).wellFormed && !expatReadsAsHeld(expatRead(saved), list))
+    if (result == RemParseOk && expatRead(input).wellFormed && !expatDifference(expatRead(saved), list).empty())
         abort();
 
     // A file that loaded is saved as one that loads again, with the same
@@ -163,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             addRemDeclaration(fresh);
         writeRems(fresh, list, inUtf8);
         std::string written = printRemDoc(fresh, inUtf8, inUtf8);
-        if (!expatReadsAsHeld(expatRead(written), list))
+        if (!expatDifference(expatRead(written), list).empty())
             abort();
         TiXmlDocument again;
         bool againBom = !inUtf8, againUtf8 = !inUtf8;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -70,29 +69,10 @@ std::string repeat(const char* piece, int times)
 }
 
 // Expat, a strict reader, reads the file as well-formed XML, its `rem`
-// elements as the records hold them: the numbers as written, the texts in
-// UTF-8.
+// elements as the records hold them.
 void expectExpatReads(const std::string& file, const std::vector<REMIND>& list)
 {
-    ExpatReading read = expatRead(file);
-    ASSERT_TRUE(read.wellFormed) << read.error << "\n" << file;
-    ASSERT_EQ(read.rems.size(), list.size()) << file;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const REMIND& r = list[i];
-        std::map<std::string, std::string>& a = read.rems[i];
-        EXPECT_EQ(a.size(), 11u);
-        EXPECT_EQ(a["id"], std::to_string(r.id));
-        EXPECT_EQ(a["active"], r.active ? "1" : "0");
-        EXPECT_EQ(a["time"], heldTextAsUtf8(r.time));
-        EXPECT_EQ(a["period"], heldTextAsUtf8(r.period));
-        EXPECT_EQ(a["week_days"], heldTextAsUtf8(r.week_days));
-        EXPECT_EQ(a["date"], heldTextAsUtf8(r.date));
-        EXPECT_EQ(a["text"], heldTextAsUtf8(r.text));
-        EXPECT_EQ(a["sound"], heldTextAsUtf8(r.sound));
-        EXPECT_EQ(a["file"], heldTextAsUtf8(r.file));
-        EXPECT_EQ(a["repeat_date"], heldTextAsUtf8(r.repeat_date));
-        EXPECT_EQ(a["repeat_time"], heldTextAsUtf8(r.repeat_time));
-    }
+    EXPECT_EQ(expatDifference(expatRead(file), list), "") << file;
 }
 
 // Whether what others wrote beside `rems` is XML too; where it is not (a

@@ -114,6 +114,35 @@ std::string heldTextAsUtf8(const std::string& cp1251)
     return out;
 }
 
+std::string expatDifference(const ExpatReading& read, const std::vector<REMIND>& list)
+{
+    if (!read.wellFormed)
+        return "not well-formed: " + read.error;
+    if (read.rems.size() != list.size())
+        return std::to_string(read.rems.size()) + " rem elements for " + std::to_string(list.size()) + " reminders";
+    for (size_t i = 0; i < list.size(); ++i) {
+        const REMIND& r = list[i];
+        std::map<std::string, std::string> held = {
+            { "id", std::to_string(r.id) }, { "active", r.active ? "1" : "0" },
+            { "time", heldTextAsUtf8(r.time) }, { "period", heldTextAsUtf8(r.period) },
+            { "week_days", heldTextAsUtf8(r.week_days) }, { "date", heldTextAsUtf8(r.date) },
+            { "text", heldTextAsUtf8(r.text) }, { "sound", heldTextAsUtf8(r.sound) },
+            { "file", heldTextAsUtf8(r.file) }, { "repeat_date", heldTextAsUtf8(r.repeat_date) },
+            { "repeat_time", heldTextAsUtf8(r.repeat_time) },
+        };
+        if (read.rems[i] != held) {
+            for (const auto& [name, value] : held) {
+                auto found = read.rems[i].find(name);
+                if (found == read.rems[i].end() || found->second != value)
+                    return "rem " + std::to_string(i) + " " + name + ": read \"" +
+                           (found == read.rems[i].end() ? "(missing)" : found->second) + "\", held \"" + value + "\"";
+            }
+            return "rem " + std::to_string(i) + ": attributes beside the 11";
+        }
+    }
+    return "";
+}
+
 bool iconvCodePageToUtf8(unsigned codePage, const std::string& bytes, std::string* utf8)
 {
     static const struct { unsigned codePage; const char* name; } names[] = {

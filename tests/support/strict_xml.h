@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "remind.h"
+
 struct ExpatReading {
     bool wellFormed = false;
     std::string error;                                         // expat's word, where not well-formed
@@ -17,6 +19,12 @@ struct ExpatReading {
 // Reads the bytes of a file with expat: UTF-8 and the encodings it knows,
 // and the single-byte ones iconv converts (windows-1251, KOI8-R...).
 ExpatReading expatRead(const std::string& bytes);
+
+// Where expat's reading of a written file differs from the records it was
+// written from: not well-formed, another number of `rem` elements, or the
+// first attribute that is not as the record holds it (the numbers as
+// written, the texts in UTF-8); "" where it reads them all as held.
+std::string expatDifference(const ExpatReading& read, const std::vector<REMIND>& list);
 
 // Bytes of an iconv encoding (such as "WINDOWS-1251") to UTF-8; "" and
 // false where iconv refuses a byte.
