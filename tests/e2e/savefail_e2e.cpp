@@ -75,6 +75,14 @@ void RetryOnceWritableSavesTheChange(PellioApp& app, HWND box)
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
 }
 
+// The same file as another writer may leave it, with LF line ends.
+std::string WithLfLineEnds(std::string bytes)
+{
+    for (size_t at; (at = bytes.find("\r\n")) != std::string::npos;)
+        bytes.erase(at, 1);
+    return bytes;
+}
+
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
     return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
@@ -277,9 +285,7 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
 {
     const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
     const std::string second = Rem(1, "11:00", "Ежедневно", "2024-03-01", "second");
-    std::string lf = RemFile({ first });
-    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;)
-        lf.erase(at, 1);
+    const std::string lf = WithLfLineEnds(RemFile({ first }));
     const std::string sameIds = RemFile({ first, second });
     struct Case {
         const char* name;
@@ -320,6 +326,45 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
     EXPECT_TRUE(CancelledExitEnds(app, box));
     EXPECT_EQ(app.ReadFile("pellix.xml"), sameIds);
     SetWritable(app, true);
+}
+
+// After a save that succeeded, the exit compares with what that save wrote.
+// The file, read-only and rewritten by another program in a layout of its
+// own, no longer holds those bytes, yet the exit that would write them has
+// nothing to lose and asks nothing. A change after the save asks, also one
+// that brings the reminder back to how it was loaded.
+TEST(FailedSave, ExitAfterASaveAsksOnlyAboutAChangeSinceIt)
+{
+    const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
+    const std::string firstOff = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false);
+    const std::string rewritten = WithLfLineEnds(RemFile({ firstOff }));
+    for (bool changedAgain : { false, true }) {
+        SCOPED_TRACE(changedAgain ? "switched on again" : "no change since the save");
+        PellioApp app("savefail_after_save");
+        app.WriteFile("pellix.ini", AlertIni());
+        app.WriteFile("pellix.xml", RemFile({ first }));
+        ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+        ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+        ASSERT_TRUE(FileBecomes(app, RemFile({ firstOff }), 5000)) << app.ReadFile("pellix.xml");
+        app.WriteFile("pellix.xml", rewritten);
+        SetWritable(app, false);
+        if (changedAgain) {
+            ASSERT_TRUE(SetListChecked(app.List(), 0, true));
+            HWND told = SaveFailedBox(app, 5000);
+            ASSERT_TRUE(told);
+            CloseBox(told);
+        }
+        HWND box = ExitAndItsBox(app);
+        EXPECT_EQ(box != NULL, changedAgain);
+        if (box) {
+            EXPECT_TRUE(CancelledExitEnds(app, box));
+        }
+        DWORD code = 99;
+        ASSERT_TRUE(app.WaitExit(15000, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(app.ReadFile("pellix.xml"), rewritten);
+        SetWritable(app, true);
+    }
 }
 
 // A file that another program holds open without sharing cannot be read
