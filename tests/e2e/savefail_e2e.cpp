@@ -367,6 +367,32 @@ TEST(FailedSave, ExitAfterASaveAsksOnlyAboutAChangeSinceIt)
     }
 }
 
+// A save that cannot write the file but finds it holding those bytes
+// already loses nothing and counts as one that succeeded: the next failure
+// is told again.
+TEST(FailedSave, SaveOfWhatTheFileHoldsCountsAsSaved)
+{
+    PellioApp app("savefail_holds");
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app));
+
+    // Switched on again: the read-only file holds what the program would write.
+    ASSERT_TRUE(SetListChecked(app.List(), 0, true));
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 2000));
+
+    // Off again: a failure after a save, told.
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
+
+    box = ExitAndItsBox(app);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(CancelledExitEnds(app, box));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
+    SetWritable(app, true);
+}
+
 // A file that another program holds open without sharing cannot be read
 // nor copied, so the program leaves it as it is. Without a change the exit
 // has nothing to lose and asks nothing; a reminder added in the run would
