@@ -110,6 +110,20 @@ testing::AssertionResult CancelledExitEnds(PellioApp& app, HWND box)
     return testing::AssertionSuccess();
 }
 
+// An exit that asks about a failed save exactly when expected (the user
+// answers Cancel): the program ends with code 0 either way.
+void ExitAsksOnlyIf(PellioApp& app, bool asks)
+{
+    HWND box = ExitAndItsBox(app);
+    EXPECT_EQ(box != NULL, asks);
+    if (box) {
+        EXPECT_TRUE(CancelledExitEnds(app, box));
+    }
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
 bool MenuOpen(PellioApp& app)
 {
     return !TopWindows(app.Pid(), "#32768", true).empty();
@@ -306,14 +320,7 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
         SetWritable(app, false);
         ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
         EXPECT_SOON_TRUE(ListRowCount(app.List()) > 0);
-        HWND box = ExitAndItsBox(app);
-        EXPECT_FALSE(box);
-        if (box) {
-            EXPECT_TRUE(CancelledExitEnds(app, box));
-        }
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(15000, &code));
-        EXPECT_EQ(code, 0u);
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, false));
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         SetWritable(app, true);
     }
@@ -354,14 +361,7 @@ TEST(FailedSave, ExitAfterASaveAsksOnlyAboutAChangeSinceIt)
             ASSERT_TRUE(told);
             CloseBox(told);
         }
-        HWND box = ExitAndItsBox(app);
-        EXPECT_EQ(box != NULL, changedAgain);
-        if (box) {
-            EXPECT_TRUE(CancelledExitEnds(app, box));
-        }
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(15000, &code));
-        EXPECT_EQ(code, 0u);
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, changedAgain));
         EXPECT_EQ(app.ReadFile("pellix.xml"), rewritten);
         SetWritable(app, true);
     }
@@ -386,9 +386,7 @@ TEST(FailedSave, SaveOfWhatTheFileHoldsCountsAsSaved)
     CloseBox(box);
     EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
 
-    box = ExitAndItsBox(app);
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(CancelledExitEnds(app, box));
+    ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, true));
     EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
     SetWritable(app, true);
 }
@@ -425,14 +423,7 @@ TEST(FailedSave, FileThatCannotBeReadNorCopiedAsksAtExitOnlyAfterAChange)
             PostMessageA(editor, WM_COMMAND, IDOK, 0);
             ASSERT_SOON_EQ(ListRowCount(app.List()), 1);
         }
-        HWND box = ExitAndItsBox(app);
-        EXPECT_EQ(box != NULL, change);
-        if (box) {
-            EXPECT_TRUE(CancelledExitEnds(app, box));
-        }
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(15000, &code));
-        EXPECT_EQ(code, 0u);
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, change));
         CloseHandle(held);
         EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
     }
