@@ -146,8 +146,9 @@ void WaitPainted(HWND hWnd)
     }
 }
 
-// A few rows of the list against the benchmark's rows: the floor shows the
-// same as Pellio, or the comparison means nothing.
+// The number of rows and a few of them against the benchmark's rows: the
+// floor shows the same as Pellio, or the comparison means nothing. An empty
+// list shows no row at all.
 bool ShowsTheRows(const char* name, HWND window, int count)
 {
     HWND list = GetDlgItem(window, IDC_LIST);
@@ -158,6 +159,8 @@ bool ShowsTheRows(const char* name, HWND window, int count)
     }
     const int samples[4] = { 0, 1, count / 2, count - 1 };
     for (int row : samples) {
+        if (row < 0 || row >= count)
+            continue;
         BenchRow r = BenchRowAt(row);
         char cells[4][kBenchCellSize];
         BenchRowCells(r, cells);
@@ -248,8 +251,15 @@ int main(int argc, char** argv)
                     fprintf(stderr, "%s did not open its window\n", p[i].name);
                     return 1;
                 }
-                if (round > 0)
+                if (round > 0) {
                     f.start[i].push_back(run.startMs);
+                } else if (count == 0) {
+                    // No rebuild is measured below without rows: the empty
+                    // list is checked here, as the start left it.
+                    WaitPainted(run.window);
+                    if (!ShowsTheRows(p[i].name, run.window, count))
+                        return 1;
+                }
             }
         }
 

@@ -75,6 +75,14 @@ void RetryOnceWritableSavesTheChange(PellioApp& app, HWND box)
     EXPECT_EQ(app.ReadFile("pellix.xml"), RemFile({ Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false) }));
 }
 
+// The same file as another writer may leave it, with LF line ends.
+std::string WithLfLineEnds(std::string bytes)
+{
+    for (size_t at; (at = bytes.find("\r\n")) != std::string::npos;)
+        bytes.erase(at, 1);
+    return bytes;
+}
+
 bool FileBecomes(PellioApp& app, const std::string& bytes, DWORD timeoutMs)
 {
     return Eventually([&] { return app.ReadFile("pellix.xml") == bytes; }, timeoutMs);
@@ -100,6 +108,20 @@ testing::AssertionResult CancelledExitEnds(PellioApp& app, HWND box)
     if (code != 0)
         return testing::AssertionFailure() << "the program ended with code " << code;
     return testing::AssertionSuccess();
+}
+
+// An exit that asks about a failed save exactly when expected (the user
+// answers Cancel): the program ends with code 0 either way.
+void ExitAsksOnlyIf(PellioApp& app, bool asks)
+{
+    HWND box = ExitAndItsBox(app);
+    EXPECT_EQ(box != NULL, asks);
+    if (box) {
+        EXPECT_TRUE(CancelledExitEnds(app, box));
+    }
+    DWORD code = 99;
+    ASSERT_TRUE(app.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
 }
 
 bool MenuOpen(PellioApp& app)
@@ -277,9 +299,7 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
 {
     const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
     const std::string second = Rem(1, "11:00", "Ежедневно", "2024-03-01", "second");
-    std::string lf = RemFile({ first });
-    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;)
-        lf.erase(at, 1);
+    const std::string lf = WithLfLineEnds(RemFile({ first }));
     const std::string sameIds = RemFile({ first, second });
     struct Case {
         const char* name;
@@ -300,14 +320,7 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
         SetWritable(app, false);
         ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
         EXPECT_SOON_TRUE(ListRowCount(app.List()) > 0);
-        HWND box = ExitAndItsBox(app);
-        EXPECT_FALSE(box);
-        if (box) {
-            EXPECT_TRUE(CancelledExitEnds(app, box));
-        }
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(15000, &code));
-        EXPECT_EQ(code, 0u);
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, false));
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.bytes);
         SetWritable(app, true);
     }
@@ -319,6 +332,62 @@ TEST(FailedSave, ExitWithoutAChangeAsksNothingWhateverTheFileLooksLike)
     ASSERT_TRUE(box);
     EXPECT_TRUE(CancelledExitEnds(app, box));
     EXPECT_EQ(app.ReadFile("pellix.xml"), sameIds);
+    SetWritable(app, true);
+}
+
+// After a save that succeeded, the exit compares with what that save wrote.
+// The file, read-only and rewritten by another program in a layout of its
+// own, no longer holds those bytes, yet the exit that would write them has
+// nothing to lose and asks nothing. A change after the save asks, also one
+// that brings the reminder back to how it was loaded.
+TEST(FailedSave, ExitAfterASaveAsksOnlyAboutAChangeSinceIt)
+{
+    const std::string first = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first");
+    const std::string firstOff = Rem(1, "10:00", "Ежедневно", "2024-03-01", "first").Active(false);
+    const std::string rewritten = WithLfLineEnds(RemFile({ firstOff }));
+    for (bool changedAgain : { false, true }) {
+        SCOPED_TRACE(changedAgain ? "switched on again" : "no change since the save");
+        PellioApp app("savefail_after_save");
+        app.WriteFile("pellix.ini", AlertIni());
+        app.WriteFile("pellix.xml", RemFile({ first }));
+        ASSERT_TRUE(app.Start("2024-03-04 08:00:00"));
+        ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+        ASSERT_TRUE(FileBecomes(app, RemFile({ firstOff }), 5000)) << app.ReadFile("pellix.xml");
+        app.WriteFile("pellix.xml", rewritten);
+        SetWritable(app, false);
+        if (changedAgain) {
+            ASSERT_TRUE(SetListChecked(app.List(), 0, true));
+            HWND told = SaveFailedBox(app, 5000);
+            ASSERT_TRUE(told);
+            CloseBox(told);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, changedAgain));
+        EXPECT_EQ(app.ReadFile("pellix.xml"), rewritten);
+        SetWritable(app, true);
+    }
+}
+
+// A save that cannot write the file but finds it holding those bytes
+// already loses nothing and counts as one that succeeded: the next failure
+// is told again.
+TEST(FailedSave, SaveOfWhatTheFileHoldsCountsAsSaved)
+{
+    PellioApp app("savefail_holds");
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangeThatCannotBeSaved(app));
+
+    // Switched on again: the read-only file holds what the program would write.
+    ASSERT_TRUE(SetListChecked(app.List(), 0, true));
+    EXPECT_FALSE(WaitForWindow(app.Pid(), "#32770", kCaption, 2000));
+
+    // Off again: a failure after a save, told.
+    ASSERT_TRUE(SetListChecked(app.List(), 0, false));
+    HWND box = SaveFailedBox(app, 5000);
+    ASSERT_TRUE(box);
+    CloseBox(box);
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
+
+    ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, true));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
     SetWritable(app, true);
 }
 
@@ -354,14 +423,7 @@ TEST(FailedSave, FileThatCannotBeReadNorCopiedAsksAtExitOnlyAfterAChange)
             PostMessageA(editor, WM_COMMAND, IDOK, 0);
             ASSERT_SOON_EQ(ListRowCount(app.List()), 1);
         }
-        HWND box = ExitAndItsBox(app);
-        EXPECT_EQ(box != NULL, change);
-        if (box) {
-            EXPECT_TRUE(CancelledExitEnds(app, box));
-        }
-        DWORD code = 99;
-        ASSERT_TRUE(app.WaitExit(15000, &code));
-        EXPECT_EQ(code, 0u);
+        ASSERT_NO_FATAL_FAILURE(ExitAsksOnlyIf(app, change));
         CloseHandle(held);
         EXPECT_EQ(app.ReadFile("pellix.xml"), OneStored());
     }

@@ -514,7 +514,8 @@ TEST_F(Fmod, RelativeNamePlaysOnAfterTheCurrentFolderChanges)
 
 // The full name of a relative one is taken at the load: a file whose full
 // name has 259 characters plays; one that would need 260 does not fit the
-// path limit and loads nothing, as a missing file.
+// path limit and loads nothing, as a missing file, though a sound sits at
+// that full name cut to the limit.
 TEST_F(Fmod, FullNameOfARelativeOneMustFitThePathLimit)
 {
     KeepCurrentFolder keep;
@@ -529,15 +530,22 @@ TEST_F(Fmod, FullNameOfARelativeOneMustFitThePathLimit)
         const std::string name = std::string(folderLength, 'a') + file;
         CreateDirectoryA(name.substr(0, folderLength).c_str(), nullptr);
         WriteAll(name, tone);
+        // Its full name's first 259 characters: "...\\t.mp".
+        const std::string cut = name.substr(0, name.size() - 1);
+        if (full == MAX_PATH) WriteAll(cut, tone);
         ClearCapture();
         int channel = Play(name, 200);
+        char check[MAX_PATH];
         if (full < MAX_PATH) {
-            char check[MAX_PATH];
             EXPECT_EQ(GetFullPathNameA(name.c_str(), MAX_PATH, check, nullptr), full);
             EXPECT_GE(channel, 0);
             EXPECT_TRUE(WaitForSound(1, 0.5));
         } else {
             EXPECT_EQ(channel, -2);     // no sample
+            EXPECT_FALSE(WaitForSound(1, 0.5, 3000));
+            // The cut name's own sound loads.
+            EXPECT_EQ(GetFullPathNameA(cut.c_str(), MAX_PATH, check, nullptr), 259u);
+            EXPECT_NE(Load(cut), nullptr);
         }
     }
 }
