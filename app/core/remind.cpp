@@ -29,16 +29,19 @@ int compareText(const char* a, const char* b)
     return int(*x) - int(*y);
 }
 
+bool isControlXmlCannotHold(unsigned char c)
+{
+    return c < 32 && c != '\t' && c != '\n' && c != '\r';
+}
+
 namespace {
 
 template <size_t N>
 void blankControls(char (&field)[N])
 {
-    for (size_t i = 0; i < N && field[i]; ++i) {
-        unsigned char c = static_cast<unsigned char>(field[i]);
-        if (c < 32 && c != '\t' && c != '\n' && c != '\r')
+    for (size_t i = 0; i < N && field[i]; ++i)
+        if (isControlXmlCannotHold(static_cast<unsigned char>(field[i])))
             field[i] = ' ';
-    }
 }
 
 } // namespace

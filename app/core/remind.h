@@ -54,8 +54,10 @@ void formatWeekDays(const bool chosen[7], char (&weekDays)[32]);
 // A day counts as chosen when its name occurs anywhere in the text.
 bool weekDayChosen(const char* weekDays, unsigned dayOfWeek);
 
-// XML cannot hold a control character other than tab, LF and CR, so the
-// record holds a blank in its place, in each of its texts, as it is written.
+// XML cannot hold a control character other than tab, LF and CR, not even
+// as a reference, so the record holds a blank in its place, in each of its
+// texts, as it is written.
+bool isControlXmlCannotHold(unsigned char c);
 void blankControlCharacters(REMIND& r);
 
 // Alerts find their reminder by id, so no two reminders in memory share one,

@@ -110,8 +110,7 @@ void declareEncoding(TiXmlDocument& doc, bool declared, bool utf8)
 }
 
 // TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;";
-// and a control character XML cannot hold, which no reference can name
-// either, is written as a blank. In windows-1251, byte 0x98 has no
+// and a control character XML cannot hold is written as a blank. In windows-1251, byte 0x98 has no
 // character that other readers know, so its code is written as a reference.
 void encode(const std::string& in, std::string& out, bool utf8)
 {
@@ -127,7 +126,7 @@ void encode(const std::string& in, std::string& out, bool utf8)
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
         default:
-            if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
+            if (isControlXmlCannotHold(c)) {
                 out += ' ';
             } else if (c < 32) {
                 char buf[8];
