@@ -18,7 +18,7 @@ namespace {
 
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
 bool bRemUtf8;       // the loaded file's texts are UTF-8
-bool bKeepPending;     // a file that failed to load still needs its copy kept
+bool bKeepPending;     // the file as it was still needs its copy kept before a save
 bool bSaveFailTold;    // the user knows that saving fails; quiet until a save succeeds
 bool bSaveFailToTell;  // a failed save whose box is still to come
 
@@ -55,15 +55,20 @@ ReadResult readWholeFile(const char* path, std::string& bytes)
     return result;
 }
 
-// Copies the file that failed to load to "<name>.unreadable", or
-// "<name>.unreadable-2" and so on, never over an earlier copy.
-bool keepUnreadableCopy(char* copyPath, size_t copySize)
+// What the file as it was is kept for, by the suffix of its copy's name.
+const char szUnreadableSuffix[] = ".unreadable";   // it could not be read whole
+const char szShortenedSuffix[] = ".shortened";     // texts too long for their fields were cut
+const char* keepSuffix = szUnreadableSuffix;       // the copy bKeepPending waits for
+
+// Copies the file to "<name><suffix>", or "<name><suffix>-2" and so on,
+// never over an earlier copy.
+bool keepCopy(char* copyPath, size_t copySize)
 {
     for (int n = 1; n < 1000; ++n) {
         if (n == 1)
-            snprintf(copyPath, copySize, "%s.unreadable", szRemFileName);
+            snprintf(copyPath, copySize, "%s%s", szRemFileName, keepSuffix);
         else
-            snprintf(copyPath, copySize, "%s.unreadable-%d", szRemFileName, n);
+            snprintf(copyPath, copySize, "%s%s-%d", szRemFileName, keepSuffix, n);
         if (CopyFileA(szRemFileName, copyPath, TRUE))
             return true;
         DWORD error = GetLastError();
@@ -72,6 +77,9 @@ bool keepUnreadableCopy(char* copyPath, size_t copySize)
     }
     return false;
 }
+
+const char szCopyFailed[] =
+    "Сохранить копию файла не удалось, поэтому он не будет перезаписан, пока копию не удастся сохранить.";
 
 void tellUnreadable(const char* copyPath)
 {
@@ -84,10 +92,23 @@ void tellUnreadable(const char* copyPath)
     else
         snprintf(message, sizeof message,
                  "Не удалось прочитать файл напоминаний\n%s\n\n"
-                 "Программа запущена без напоминаний. Сохранить копию файла не удалось, "
-                 "поэтому он не будет перезаписан, пока копию не удастся сохранить.",
-                 szRemFileName);
+                 "Программа запущена без напоминаний. %s",
+                 szRemFileName, szCopyFailed);
     MessageBoxA(hMainWnd, message, szAppName, MB_OK | MB_ICONERROR);
+}
+
+void tellShortened(size_t shortened, const char* copyPath)
+{
+    char message[3 * MAX_PATH + 384];
+    int n = snprintf(message, sizeof message,
+                     "Тексты некоторых напоминаний в файле\n%s\n"
+                     "длиннее, чем помещается в напоминании, и сокращены. "
+                     "Сокращено напоминаний: %u.\n\n",
+                     szRemFileName, unsigned(shortened));
+    if (n > 0 && size_t(n) < sizeof message)
+        snprintf(message + n, sizeof message - n,
+                 copyPath ? "Файл целиком сохранён в копии:\n%s" : "%s", copyPath ? copyPath : szCopyFailed);
+    MessageBoxA(hMainWnd, message, szAppName, MB_OK | MB_ICONWARNING);
 }
 
 // Writes bytes to a new file in the folder of path and moves it over path.
@@ -122,28 +143,6 @@ bool replaceFile(const char* path, const std::string& bytes)
     return ok;
 }
 
-// A file in a declared single-byte encoding, by Windows' own table for its
-// code page; a byte the code page has no character for refuses the whole.
-bool codePageToUtf8(unsigned codePage, const std::string& bytes, std::string* utf8)
-{
-    utf8->clear();
-    if (bytes.empty())
-        return true;
-    if (bytes.size() > 0x10000000)
-        return false;
-    int wide = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
-    if (wide <= 0)
-        return false;
-    std::wstring text(size_t(wide), L'\0');
-    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), &text[0], wide) != wide)
-        return false;
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return false;
-    utf8->resize(size_t(size));
-    return WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &(*utf8)[0], size, nullptr, nullptr) == size;
-}
-
 // Whether the file at path holds bytes already, so that a save that could
 // not write them lost nothing.
 bool fileHolds(const char* path, const std::string& bytes)
@@ -168,7 +167,7 @@ void loadFromFile()
     // may replace it without keeping a copy first.
     bKeepPending = true;
     RemParse parsed = read == ReadOk
-                    ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8, codePageToUtf8)
+                    ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8)
                     : RemParseFailed;
     if (parsed == RemParseEmpty) {
         // An emptied file is a new one.
@@ -176,27 +175,31 @@ void loadFromFile()
         bKeepPending = false;
         return;
     }
+    char copyPath[MAX_PATH + 32];
     if (parsed == RemParseOk) {
-        readRems(*xml, rems, bRemUtf8);
+        size_t shortened = readRems(*xml, rems, bRemUtf8);
         giveUniqueIds(rems, (int32_t)time(nullptr));
-        bKeepPending = false;
+        if (!shortened) {
+            bKeepPending = false;
+            return;
+        }
+        // A save writes the cut texts: the whole ones stay in a copy.
+        keepSuffix = szShortenedSuffix;
+        bKeepPending = !keepCopy(copyPath, sizeof copyPath);
+        tellShortened(shortened, bKeepPending ? nullptr : copyPath);
         return;
     }
     xml->Clear();
     addRemDeclaration(*xml);
-    char copyPath[MAX_PATH + 32];
-    if (keepUnreadableCopy(copyPath, sizeof copyPath)) {
-        bKeepPending = false;
-        tellUnreadable(copyPath);
-    } else {
-        tellUnreadable(nullptr);
-    }
+    keepSuffix = szUnreadableSuffix;
+    bKeepPending = !keepCopy(copyPath, sizeof copyPath);
+    tellUnreadable(bKeepPending ? nullptr : copyPath);
 }
 
 enum SaveResult {
     SaveWritten,
     SaveFailed,   // the file could not be written
-    SaveHeld,     // the unreadable file stays until a copy of it can be kept
+    SaveHeld,     // the file stays until a copy of it can be kept
     SaveNoFile    // there is no file to write (its folder is too long)
 };
 
@@ -224,7 +227,7 @@ SaveResult writeRemsToFile(std::string& bytes)
         return SaveNoFile;
     if (bKeepPending) {
         char copyPath[MAX_PATH + 32];
-        if (!keepUnreadableCopy(copyPath, sizeof copyPath))
+        if (!keepCopy(copyPath, sizeof copyPath))
             return SaveHeld;
         bKeepPending = false;
     }

@@ -27,7 +27,8 @@ target_link_options(mp3frames_checked PUBLIC ${PELLIO_UBSAN})
 
 file(GLOB PELLIO_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 if(PELLIO_NATIVE_TESTS)
-  add_executable(core_tests ${PELLIO_NATIVE_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/strict_xml.cpp)
+  add_executable(core_tests ${PELLIO_NATIVE_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/strict_xml.cpp
+                          ${CMAKE_SOURCE_DIR}/tests/support/legacy_reading.cpp)
   target_compile_options(core_tests PRIVATE ${PELLIO_WARNINGS})
   target_include_directories(core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(core_tests PRIVATE pellio_core_checked mp3frames_checked EXPAT::EXPAT

@@ -47,23 +47,21 @@ int utf8Sequence(const unsigned char* p, const unsigned char* end, unsigned* cod
     return length;
 }
 
-// Whether the bytes are UTF-8 throughout; with heldOnly, of characters
-// that windows-1251 has as well.
-bool scanUtf8(const char* text, size_t size, bool heldOnly)
+} // namespace
+
+bool isValidUtf8(const char* text, size_t size)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = p + size;
     unsigned code;
     while (p < end) {
         int length = utf8Sequence(p, end, &code);
-        if (length == 0 || (heldOnly && code != 0 && cp1251ByteOf(code) == 0))
+        if (length == 0)
             return false;
         p += length;
     }
     return true;
 }
-
-} // namespace
 
 unsigned char cp1251ByteOf(unsigned code)
 {
@@ -131,16 +129,6 @@ std::string utf8ToCp1251(const std::string& utf8)
         p += length;
     }
     return out;
-}
-
-bool isValidUtf8(const char* text, size_t size)
-{
-    return scanUtf8(text, size, false);
-}
-
-bool utf8FitsCp1251(const char* text, size_t size)
-{
-    return scanUtf8(text, size, true);
 }
 
 std::string cp1251ToUtf8(const std::string& text)

@@ -22,10 +22,6 @@ std::string utf8ToCp1251(const std::string& utf8);
 // over-long form, surrogate or code past U+10FFFF.
 bool isValidUtf8(const char* text, size_t size);
 
-// Whether the size bytes at text are valid UTF-8 (isValidUtf8) of characters
-// that windows-1251 has, every one of them.
-bool utf8FitsCp1251(const char* text, size_t size);
-
 // windows-1251 to UTF-8; every byte has a character.
 std::string cp1251ToUtf8(const std::string& text);
 

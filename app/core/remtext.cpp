@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "cp1251.h"
 #include "remwalk.h"
@@ -105,54 +104,17 @@ std::string characterFor(unsigned long code, bool utf8)
     return c ? std::string(1, char(c)) : "?";
 }
 
-// The single-byte encodings other than windows-1251 that Windows has a code
-// page for, under their registered names and the aliases in common use.
-struct CodePageName {
-    unsigned codePage;
-    const char* names[10];
-};
-
-const CodePageName kCodePages[] = {
-    { 28591, { "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "iso-ir-100", "ibm819", "cp819",
-               "csisolatin1" } },
-    { 28592, { "iso-8859-2", "iso8859-2", "iso_8859-2", "latin2", "l2", "iso-ir-101", "csisolatin2" } },
-    { 28593, { "iso-8859-3", "iso8859-3", "iso_8859-3", "latin3", "l3", "iso-ir-109", "csisolatin3" } },
-    { 28594, { "iso-8859-4", "iso8859-4", "iso_8859-4", "latin4", "l4", "iso-ir-110", "csisolatin4" } },
-    { 28595, { "iso-8859-5", "iso8859-5", "iso_8859-5", "cyrillic", "iso-ir-144", "csisolatincyrillic" } },
-    { 28596, { "iso-8859-6", "iso8859-6", "iso_8859-6", "arabic", "iso-ir-127", "ecma-114", "asmo-708",
-               "csisolatinarabic" } },
-    { 28597, { "iso-8859-7", "iso8859-7", "iso_8859-7", "greek", "greek8", "iso-ir-126", "ecma-118",
-               "elot_928", "csisolatingreek" } },
-    { 28598, { "iso-8859-8", "iso8859-8", "iso_8859-8", "hebrew", "iso-ir-138", "csisolatinhebrew" } },
-    { 28599, { "iso-8859-9", "iso8859-9", "iso_8859-9", "latin5", "l5", "iso-ir-148", "csisolatin5" } },
-    { 28603, { "iso-8859-13", "iso8859-13", "iso_8859-13", "latin7", "l7", "csiso885913" } },
-    { 28605, { "iso-8859-15", "iso8859-15", "iso_8859-15", "latin-9", "latin9", "l9", "csiso885915" } },
-    { 20866, { "koi8-r", "koi8r", "cskoi8r" } },
-    { 21866, { "koi8-u", "koi8u", "cskoi8u" } },
-    { 866, { "ibm866", "cp866", "866", "csibm866" } },
-    { 1250, { "windows-1250", "cp1250", "x-cp1250" } },
-    { 1252, { "windows-1252", "cp1252", "x-cp1252" } },
-    { 1253, { "windows-1253", "cp1253", "x-cp1253" } },
-    { 1254, { "windows-1254", "cp1254", "x-cp1254" } },
-    { 1255, { "windows-1255", "cp1255", "x-cp1255" } },
-    { 1256, { "windows-1256", "cp1256", "x-cp1256" } },
-    { 1257, { "windows-1257", "cp1257", "x-cp1257" } },
-    { 1258, { "windows-1258", "cp1258", "x-cp1258" } },
-};
-
 bool isUtf8Name(const char* name)
 {
     return cp1251SameNoCase(name, "utf-8") || cp1251SameNoCase(name, "utf8");
 }
 
-// The encoding text is read in, before any conversion: UTF-8 (utf8), a
-// code page of remCodePageOf (codePage), or windows-1251.
-bool readEncoding(const char* text, bool* utf8, bool* declared, unsigned* codePage)
+// The encoding text is read in: UTF-8 (utf8) or windows-1251.
+bool readEncoding(const char* text, bool* utf8, bool* declared)
 {
     std::string encoding;
     bool marked = false;
     *utf8 = false;
-    *codePage = 0;
     if (!readDeclaration(text, declared, &encoding, &marked))
         return false;
     if (marked) {
@@ -160,9 +122,10 @@ bool readEncoding(const char* text, bool* utf8, bool* declared, unsigned* codePa
         // its declaration still says.
         *utf8 = true;
     } else if (!encoding.empty()) {
+        // Every other name, KOI8-R or ISO-8859-5 among them, stands over
+        // windows-1251 bytes: TinyXML takes them so, and so the program
+        // wrote them under a declaration it kept.
         *utf8 = isUtf8Name(encoding.c_str());
-        if (!*utf8)
-            *codePage = remCodePageOf(encoding.c_str());
     } else {
         // Plain ASCII reads the same either way; windows-1251 letters are
         // almost never valid UTF-8.
@@ -208,37 +171,13 @@ std::string remParserText(const char* data, size_t size)
     return text;
 }
 
-unsigned remCodePageOf(const char* name)
-{
-    for (const CodePageName& entry : kCodePages)
-        for (const char* known : entry.names)
-            if (known && cp1251SameNoCase(name, known))
-                return entry.codePage;
-    return 0;
-}
-
-bool remReadText(const char* data, size_t size, RemCodePageToUtf8 convert, std::string* text, bool* utf8,
-                 bool* declared)
+bool remReadText(const char* data, size_t size, std::string* text, bool* utf8, bool* declared)
 {
     *text = remParserText(data, size);
-    unsigned codePage = 0;
-    if (!readEncoding(text->c_str(), utf8, declared, &codePage))
+    if (!readEncoding(text->c_str(), utf8, declared))
         return false;
-    size_t length = strlen(text->c_str());
-    if (codePage && convert) {
-        // Read in its own encoding only where no text is lost for it: bytes
-        // that earlier saves wrote in windows-1251 under this declaration,
-        // or a letter windows-1251 lacks, keep the file in windows-1251.
-        std::string converted;
-        if (convert(codePage, text->substr(0, length), &converted) &&
-            strlen(converted.c_str()) == converted.size() && utf8FitsCp1251(converted.data(), converted.size())) {
-            *text = converted;
-            text->append(kPadding, '\0');
-            *utf8 = true;
-        }
-    } else if (*utf8 && !isValidUtf8(text->c_str(), length)) {
+    if (*utf8 && !isValidUtf8(text->c_str(), strlen(text->c_str())))
         *text = remMixedToUtf8(*text);
-    }
     return true;
 }
 

@@ -18,30 +18,18 @@ bool remIsBlank(const char* data, size_t size);
 // normalised, cut at the first zero byte, followed by zero bytes of padding.
 std::string remParserText(const char* data, size_t size);
 
-// Converts bytes in a single-byte Windows code page to UTF-8, through the
-// platform's own table; false where it has none or refuses a byte.
-typedef bool (*RemCodePageToUtf8)(unsigned codePage, const std::string& bytes, std::string* utf8);
-
-// The Windows code page of a declared encoding name, in any letter case:
-// the single-byte encodings other than windows-1251 that Windows converts
-// (ISO-8859-1 to -9, -13 and -15, KOI8-R, KOI8-U, IBM866, windows-1250 and
-// -1252 to -1258) under their usual names; 0 for any other name.
-unsigned remCodePageOf(const char* name);
-
 // The text of a file's bytes as TinyXML is to parse it (remParserText), in
 // the encoding it is read in. UTF-8 when it begins with the byte-order mark
 // (or the two noncharacters TinyXML skips in UTF-8 alone) or declares UTF-8;
-// a declared encoding of remCodePageOf converted to UTF-8 by convert, where
-// every character it then holds is one windows-1251 has; any other declared
-// encoding is windows-1251. Without a declared encoding, UTF-8 when the
-// bytes are valid UTF-8 and not all ASCII, else windows-1251. A text that
-// is UTF-8 but mixes in windows-1251 texts is made all UTF-8
+// windows-1251 when it declares any other encoding, as TinyXML reads such a
+// file and as every earlier save wrote it. Without a declared encoding,
+// UTF-8 when the bytes are valid UTF-8 and not all ASCII, else windows-1251.
+// A text that is UTF-8 but mixes in windows-1251 texts is made all UTF-8
 // (remMixedToUtf8). utf8 tells which of the two the text is; declared
 // whether it begins with a declaration ("<?xml" and a blank or "?>";
 // "<?xml-..." is a processing instruction). False when it begins with a
 // declaration that is not well-formed.
-bool remReadText(const char* data, size_t size, RemCodePageToUtf8 convert, std::string* text, bool* utf8,
-                 bool* declared);
+bool remReadText(const char* data, size_t size, std::string* text, bool* utf8, bool* declared);
 
 // Whether the markup at p, which TinyXML takes for a declaration
 // ("<?xml..."), is one that remReadText would read at the start of a

@@ -28,7 +28,8 @@ bool endsWhole(const TiXmlNode& node, const std::string& text, const RemNodeSpan
 
 // The top level of a reminders file as TinyXML read it, which is the
 // program's when its elements are one `rems`, or none at all (a file of a
-// declaration and comments). Whatever else stands beside it was written by
+// declaration and comments); an element whose name begins with ':', which
+// TinyXML takes for markup it does not know, counts as one. Whatever else stands beside it was written by
 // others and stays as the bytes it was in text (the file's text before its
 // characters were fixed for TinyXML): comments, processing instructions,
 // DOCTYPEs, other elements, CDATA. TinyXML takes any "<?xml..." for a
@@ -48,6 +49,8 @@ bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, co
         const TiXmlElement* e = node->ToElement();
         if (e)
             ++(e->ValueStr() == szRems ? rems : others);
+        else if (node->ToUnknown() && text[span.begin + 1] == ':')
+            ++others;   // an XML name may begin with ':', TinyXML's may not
         if ((e && e->ValueStr() == szRems) || (declared && index == 0 && node->ToDeclaration()))
             continue;
         if (!endsWhole(*node, text, span))
@@ -109,9 +112,10 @@ void declareEncoding(TiXmlDocument& doc, bool declared, bool utf8)
         doc.ReplaceChild(d, TiXmlDeclaration(version, encoding, standalone));
 }
 
-// TinyXML's escaping, except that "&#x" gets no pass: every '&' is "&amp;";
-// and a control character XML cannot hold is written as a blank. In windows-1251, byte 0x98 has no
-// character that other readers know, so its code is written as a reference.
+// TinyXML's escaping of a value, except that "&#x" gets no pass: every '&'
+// is "&amp;"; and a control character XML cannot hold is written as a
+// blank. In windows-1251, byte 0x98 has no character that other readers
+// know, so its code is written as a reference.
 void encode(const std::string& in, std::string& out, bool utf8)
 {
     for (unsigned char c : in) {
@@ -149,7 +153,9 @@ void printAttribute(const TiXmlAttribute& a, bool utf8, std::string& out)
 {
     const std::string& value = a.ValueStr();
     char quote = value.find('"') == std::string::npos ? '"' : '\'';
-    encode(a.NameTStr(), out, utf8);
+    // A name holds no markup, reference or control character, and is read
+    // back only as the bytes it was: a reference in a name is no XML.
+    out += a.NameTStr();
     out += '=';
     out += quote;
     encode(value, out, utf8);
@@ -197,28 +203,29 @@ void printNode(const TiXmlNode& node, int depth, bool utf8, std::string& out)
 }
 
 // A text of the document into its field: converted first, then cut, so
-// that a cut never splits a UTF-8 sequence.
+// that a cut falls between two characters. False where it was cut.
 template <size_t N>
-void copyText(char (&field)[N], const char* value, bool utf8)
+bool copyText(char (&field)[N], const char* value, bool utf8)
 {
     if (!value)
-        return;
+        return true;
     std::string converted;
     if (utf8) {
         converted = utf8ToCp1251(value);
         value = converted.c_str();
     }
     size_t n = strlen(value);
-    if (n > N - 1)
+    bool whole = n <= N - 1;
+    if (!whole)
         n = N - 1;
     memcpy(field, value, n);
     field[n] = 0;
+    return whole;
 }
 
 } // namespace
 
-RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8,
-                     RemCodePageToUtf8 convert)
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8)
 {
     doc.Clear();
     *bom = false;
@@ -230,7 +237,7 @@ RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bo
         return RemParseFailed;
     std::string text;
     bool textUtf8 = false, declared = false;
-    if (!remReadText(data, size, convert, &text, &textUtf8, &declared))
+    if (!remReadText(data, size, &text, &textUtf8, &declared))
         return RemParseFailed;
     RemWalk walk;
     remWalkText(text.c_str(), textUtf8, &walk);
@@ -255,11 +262,12 @@ void addRemDeclaration(TiXmlDocument& doc)
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "windows-1251", ""));
 }
 
-void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)
+size_t readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)
 {
+    size_t shortened = 0;
     const TiXmlElement* root = doc.FirstChildElement(szRems);
     if (!root)
-        return;
+        return shortened;
     for (const TiXmlElement* e = root->FirstChildElement(szRem); e; e = e->NextSiblingElement(szRem)) {
         REMIND r;
         memset(&r, 0, sizeof r);
@@ -270,18 +278,21 @@ void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8)
         const char* active = e->Attribute("active");
         if (active && *active)
             e->QueryBoolAttribute("active", &r.active);
-        copyText(r.time, e->Attribute("time"), utf8);
-        copyText(r.period, e->Attribute("period"), utf8);
-        copyText(r.week_days, e->Attribute("week_days"), utf8);
-        copyText(r.date, e->Attribute("date"), utf8);
-        copyText(r.text, e->Attribute("text"), utf8);
-        copyText(r.sound, e->Attribute("sound"), utf8);
-        copyText(r.file, e->Attribute("file"), utf8);
-        copyText(r.repeat_date, e->Attribute("repeat_date"), utf8);
-        copyText(r.repeat_time, e->Attribute("repeat_time"), utf8);
+        bool whole = copyText(r.time, e->Attribute("time"), utf8);
+        whole &= copyText(r.period, e->Attribute("period"), utf8);
+        whole &= copyText(r.week_days, e->Attribute("week_days"), utf8);
+        whole &= copyText(r.date, e->Attribute("date"), utf8);
+        whole &= copyText(r.text, e->Attribute("text"), utf8);
+        whole &= copyText(r.sound, e->Attribute("sound"), utf8);
+        whole &= copyText(r.file, e->Attribute("file"), utf8);
+        whole &= copyText(r.repeat_date, e->Attribute("repeat_date"), utf8);
+        whole &= copyText(r.repeat_time, e->Attribute("repeat_time"), utf8);
         blankControlCharacters(r);
         list.push_back(r);
+        if (!whole)
+            ++shortened;
     }
+    return shortened;
 }
 
 void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8)

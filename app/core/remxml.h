@@ -23,9 +23,8 @@ enum RemParse {
 // Replaces the content of doc with the document in the bytes of a reminders
 // file, as TinyXML's LoadFile reads a file (line ends normalised), parsed in
 // the encoding remReadText decides (remtext.h): UTF-8 or windows-1251, a
-// declared single-byte encoding converted to UTF-8 by convert where its
-// characters fit windows-1251, and a file that says UTF-8 but mixes in
-// windows-1251 texts made all UTF-8; character references resolved and
+// file that says UTF-8 but mixes in windows-1251 texts made all UTF-8;
+// character references resolved and
 // every '&' that begins no complete reference read as itself.
 // A file counts as read only when TinyXML read all of it and its elements
 // are one `rems` or none; the other nodes of its top level are kept as the
@@ -38,17 +37,17 @@ enum RemParse {
 // document's declaration names the encoding a save writes, UTF-8 or
 // windows-1251 (a windows-1251 file without one gets a new file's), so that
 // other programs read the file as the program does.
-RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8,
-                     RemCodePageToUtf8 convert = nullptr);
+RemParse parseRemDoc(TiXmlDocument& doc, const char* data, size_t size, bool* bom, bool* utf8);
 
 // Appends the declaration of a new file: version "1.0", encoding "windows-1251".
 void addRemDeclaration(TiXmlDocument& doc);
 
 // Appends to list the `rem` children of the first top-level `rems`
 // element, each read into a zeroed record, texts cut to their fields, with
-// the control characters XML cannot hold as blanks.
+// the control characters XML cannot hold as blanks. Returns how many of
+// them had a text cut, which the file then holds whole alone.
 // utf8: the document's texts are UTF-8 and become windows-1251.
-void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8 = false);
+size_t readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8 = false);
 
 // Empties the first top-level `rems` element (or appends a new one) and
 // fills it with one `rem` element per reminder, 11 attributes each.
@@ -56,10 +55,11 @@ void readRems(const TiXmlDocument& doc, std::vector<REMIND>& list, bool utf8 = f
 void writeRems(TiXmlDocument& doc, const std::vector<REMIND>& list, bool utf8 = false);
 
 // The bytes of the file for doc: TinyXML's printed layout with CR LF line
-// ends and every '&' written as "&amp;", a control character other than tab,
-// LF and CR as a blank; the byte-order mark first when bom. utf8: the texts
-// are UTF-8; in windows-1251, the byte 0x98 that has no character there is
-// written as the reference "&#x98;".
+// ends; in values every '&' written as "&amp;", a control character other
+// than tab, LF and CR as a blank; names as the bytes they were read from;
+// the byte-order mark first when bom. utf8: the texts are UTF-8; in
+// windows-1251, the byte 0x98 that has no character there is written in a
+// value as the reference "&#x98;".
 std::string printRemDoc(const TiXmlDocument& doc, bool bom, bool utf8);
 
 #endif

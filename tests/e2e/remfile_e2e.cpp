@@ -244,14 +244,15 @@ TEST(RemindersFile, FolderOf246SavesAndOf247IsTold)
 // A file that a text editor saved in UTF-8, with the byte-order mark or
 // declared so, shows its Russian texts, falls due, and is written back in
 // UTF-8 under a declaration that says so, so that the next start, and any
-// other reader, reads it the same.
+// other reader, reads it the same. Its "И" is D0 98, whose second byte is
+// the one windows-1251 lacks: in UTF-8 it stays as it is.
 TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
 {
     // u8 literals stay UTF-8; the plain ones below are windows-1251.
     const std::string rems =
         u8"<rems>\r\n"
         u8"    <rem id=\"7\" active=\"1\" time=\"При запуске\" period=\"Ежедневно\" week_days=\"\""
-        u8" date=\"2024-03-01\" text=\"Позвонить маме — «срочно» №5\" sound=\"\" file=\"\""
+        u8" date=\"2024-03-01\" text=\"Иван: позвонить маме — «срочно» №5\" sound=\"\" file=\"\""
         u8" repeat_date=\"\" repeat_time=\"\" />\r\n"
         u8"</rems>\r\n";
     const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
@@ -272,9 +273,9 @@ TEST(RemindersFile, Utf8FileLoadsFallsDueAndIsWrittenBackInUtf8)
             ASSERT_TRUE(app.Start());
             HWND alert = WaitForWindow(app.Pid(), "#32770", "Напоминание", 15000);
             ASSERT_TRUE(alert);
-            EXPECT_EQ(Text(GetDlgItem(alert, IDC_ALERT_TEXT)), "Позвонить маме — «срочно» №5");
+            EXPECT_EQ(Text(GetDlgItem(alert, IDC_ALERT_TEXT)), "Иван: позвонить маме — «срочно» №5");
             EXPECT_EQ(ListCell(app.List(), 0, 1), "При запуске");
-            EXPECT_EQ(ListCell(app.List(), 0, 3), "Позвонить маме — «срочно» №5");
+            EXPECT_EQ(ListCell(app.List(), 0, 3), "Иван: позвонить маме — «срочно» №5");
             PostMessageA(alert, WM_COMMAND, IDOK, 0);
             Eventually([&] { return !IsWindowVisible(alert); }, 5000);
             ASSERT_TRUE(ExitProgram(app));
@@ -430,6 +431,7 @@ TEST(RemindersFile, FilesOfOtherWritersReadWithoutAWord)
         ASSERT_TRUE(ExitProgram(app));
         EXPECT_EQ(app.ReadFile("pellix.xml"), c.saved);
         EXPECT_FALSE(app.FileExists("pellix.xml.unreadable"));
+        EXPECT_FALSE(app.FileExists("pellix.xml.shortened"));
     }
 }
 
@@ -466,16 +468,16 @@ TEST(RemindersFile, AmpersandWithoutItsReferenceEatsNoReminders)
 }
 
 // Files other programs wrote: ElementTree's output, all ASCII with no
-// declaration and the Cyrillic as references, and a file in KOI8-R that says
-// so. The rows show the texts; after one change the exit writes a file that
-// Python's expat reads to the same texts: the first in windows-1251 under
-// the declaration that says so, the second in UTF-8.
+// declaration and the Cyrillic as references, the same declared ISO-8859-1,
+// and a file that declares KOI8-R over the windows-1251 texts that earlier
+// saves wrote under the declaration they kept. The rows show the texts;
+// after one change the exit writes each in windows-1251 under the
+// declaration that says so, which Python's expat reads to the same texts.
 TEST(RemindersFile, FilesOfScriptsInOtherEncodingsAreWrittenAsOthersReadThem)
 {
     auto line = [](const std::string& text, const std::string& period, bool on) {
         return Rem(1, "09:00", period, "2024-03-05", text).Active(on).Line();
     };
-    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
     struct Case {
         const char* name;
         std::string bytes, saved;
@@ -484,11 +486,14 @@ TEST(RemindersFile, FilesOfScriptsInOtherEncodingsAreWrittenAsOthersReadThem)
                          "&#1085;&#1077;&#1074;&#1085;&#1086;\" date=\"2024-03-05\" text=\"&#1047;&#1074;&#1086;&#1085;"
                          "&#1086;&#1082; &#1084;&#1072;&#1084;&#1077;\" /></rems>",
           RemFile({ line("Звонок маме", "Ежедневно", true) }) },
-        // KOI8-R: "Звонок маме", "Ежедневно".
-        { "KOI8-R", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<rems>\n" +
-                        line("\xFA\xD7\xCF\xCE\xCF\xCB \xCD\xC1\xCD\xC5", "\xE5\xD6\xC5\xC4\xCE\xC5\xD7\xCE\xCF", false) +
-                        "</rems>\n",
-          declUtf8 + "<rems>\r\n" + ToUtf8(line("Звонок маме", "Ежедневно", true)) + "</rems>\r\n" },
+        { "ISO-8859-1 and references", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<rems><rem id=\"1\""
+                                       " active=\"0\" time=\"09:00\" period=\"&#1045;&#1078;&#1077;&#1076;"
+                                       "&#1085;&#1077;&#1074;&#1085;&#1086;\" date=\"2024-03-05\" text=\"&#1047;"
+                                       "&#1074;&#1086;&#1085;&#1086;&#1082; &#1084;&#1072;&#1084;&#1077;\" /></rems>",
+          RemFile({ line("Звонок маме", "Ежедневно", true) }) },
+        { "KOI8-R over windows-1251", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?>\n<rems>\n" +
+                                          line("Звонок маме", "Ежедневно", false) + "</rems>\n",
+          RemFile({ line("Звонок маме", "Ежедневно", true) }) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,4 +514,45 @@ TEST(RemindersFile, FilesOfScriptsInOtherEncodingsAreWrittenAsOthersReadThem)
         EXPECT_NE(reading.find(u8"0.period=Ежедневно\n"), std::string::npos) << reading;
         EXPECT_NE(reading.find("0.active=1\n"), std::string::npos) << reading;
     }
+}
+
+// A script's note longer than a reminder holds: the start cuts it, keeps
+// the file whole beside it and says so once; the exit writes the cut text,
+// and the next start finds nothing too long, says nothing and copies
+// nothing.
+TEST(RemindersFile, ShortenedTextsAreKeptBesideTheFileAndTheUserToldOnce)
+{
+    const std::string note = "Длинная заметка: " + std::string(200, 'x');
+    const std::string cut = note.substr(0, 179);
+    const std::string file = RemFile({ Rem(1, "09:00", "Ежедневно", "2024-03-05", note).Active(false).Line(),
+                                       Rem(2, "09:10", "Ежедневно", "2024-03-05", "Звонок маме").Active(false).Line() });
+    PellioApp app("remfile_shortened");
+    app.WriteFile("pellix.xml", file);
+    ASSERT_TRUE(app.Start(kClock, "", false));
+    HWND box = WaitForWindow(app.Pid(), "#32770", "Pellio", kWaitMs);
+    ASSERT_TRUE(box);
+    std::string message = Text(GetDlgItem(box, 0xFFFF));
+    EXPECT_NE(message.find("Сокращено напоминаний: 1."), std::string::npos) << message;
+    EXPECT_NE(message.find("pellix.xml.shortened"), std::string::npos) << message;
+    Screenshot("shortened-file");
+    EXPECT_EQ(app.ReadFile("pellix.xml.shortened"), file);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(app.WaitReady());
+    HWND list = app.List();
+    ASSERT_EQ(ListRowCount(list), 2);
+    EXPECT_EQ(ListCell(list, 0, 3), cut);
+    EXPECT_EQ(ListCell(list, 1, 3), "Звонок маме");
+    ASSERT_TRUE(ExitProgram(app));
+    const std::string saved = RemFile({ Rem(1, "09:00", "Ежедневно", "2024-03-05", cut).Active(false).Line(),
+                                        Rem(2, "09:10", "Ежедневно", "2024-03-05", "Звонок маме").Active(false).Line() });
+    EXPECT_EQ(app.ReadFile("pellix.xml"), saved);
+    EXPECT_EQ(app.ReadFile("pellix.xml.shortened"), file);
+
+    // Start() waits for a window that no box holds up.
+    ASSERT_TRUE(app.Start(kClock));
+    EXPECT_TRUE(TopWindows(app.Pid(), "#32770").empty());
+    EXPECT_EQ(ListCell(app.List(), 0, 3), cut);
+    ASSERT_TRUE(ExitProgram(app));
+    EXPECT_EQ(app.ReadFile("pellix.xml"), saved);
+    EXPECT_FALSE(app.FileExists("pellix.xml.shortened-2"));
 }

@@ -1,6 +1,7 @@
 // Fuzzes the reminders-file loader: any bytes must load or be refused
 // without a crash, an assertion, unbounded recursion or a hang, and what
-// the program writes must read back to the same reminders and bytes.
+// the program writes must read back to the same reminders and bytes, in
+// the program and in the readers of others.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "remwalk.h"
 #include "remtext.h"
 #include "remxml.h"
+#include "legacy_reading.h"
 #include "strict_xml.h"
 
 namespace {
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the encoding the loader decides, to see how deep they go.
     std::string text;
     bool textUtf8 = false, declared = false;
-    if (size <= 4096 && remReadText(bytes, size, iconvCodePageToUtf8, &text, &textUtf8, &declared)) {
+    if (size <= 4096 && remReadText(bytes, size, &text, &textUtf8, &declared)) {
         RemWalk walk;
         remWalkText(text.c_str(), textUtf8, &walk);
         if (remWithinParseLimits(walk, strlen(text.c_str()))) {
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8, iconvCodePageToUtf8);
+    RemParse result = parseRemDoc(doc, bytes, size, &bom, &utf8);
     // Whatever the loader made of the text before parsing it, the tree it
     // let TinyXML build keeps within the limit.
     if (result == RemParseOk && treeDepth(doc) > RemMaxDepth)
@@ -103,11 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeRems(doc, list, utf8);
     std::string saved = printRemDoc(doc, bom, utf8);
 
-    // A file that expat, a strict reader, reads and the program loads is
-    // saved as one that expat reads too, to the reminders the program shows.
+    // A file that expat, a strict reader, reads as the program does and the
+    // program loads is saved as one that expat reads too, to the reminders
+    // the program shows; in windows-1251, TinyXML reads it to the records'
+    // bytes as well, as the program's first form reads it. The program reads
+    // a file that declares another single-byte encoding as windows-1251, so
+    // expat reads it so too: what others wrote beside rems stays the bytes it
+    // was, and in windows-1251 those may be no XML (the byte 0x98 has no
+    // character there). Where expat refuses the input, TinyXML may also run a
+    // reference in such nodes on into the reminders.
     std::string input(bytes, size);
-    if (result == RemParseOk && expatRead(input).wellFormed && !expatDifference(expatRead(saved), list).empty())
-        abort();
+    if (result == RemParseOk && expatRead(input, utf8 ? nullptr : "windows-1251").wellFormed) {
+        if (!expatDifference(expatRead(saved), list).empty())
+            abort();
+        if (!utf8 && !legacyDifference(saved, list).empty())
+            abort();
+    }
 
     // A file that loaded is saved as one that loads again, with the same
     // number of reminders, and in the same encoding is saved again byte for
@@ -115,13 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == RemParseOk) {
         TiXmlDocument again;
         bool againBom = false, againUtf8 = false;
-        if (parseRemDoc(again, saved.data(), saved.size(), &againBom, &againUtf8, iconvCodePageToUtf8) != RemParseOk ||
+        if (parseRemDoc(again, saved.data(), saved.size(), &againBom, &againUtf8) != RemParseOk ||
             againBom != bom)
             abort();
         std::vector<REMIND> back;
         readRems(again, back, againUtf8);
         if (back.size() != list.size())
             abort();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!same(back[i], list[i]))
+                abort();
         // (A file that names no encoding is read by its bytes, which the save
         // may change: windows-1251 texts that happen to be valid UTF-8 once
         // the rest is gone read as UTF-8 the next time.)
@@ -141,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeRems(fresh, list, inUtf8);
         std::string written = printRemDoc(fresh, inUtf8, inUtf8);
         if (!expatDifference(expatRead(written), list).empty())
+            abort();
+        if (!inUtf8 && !legacyDifference(written, list).empty())
             abort();
         TiXmlDocument again;
         bool againBom = !inUtf8, againUtf8 = !inUtf8;

@@ -11,11 +11,13 @@
 #include "remind.h"
 #include "remwalk.h"
 #include "remxml.h"
+#include "legacy_reading.h"
 #include "strict_xml.h"
 
 namespace {
 
 const char kDecl[] = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n";
+const char kDeclUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 
 template <size_t N>
 void set(char (&field)[N], const char* value)
@@ -80,28 +82,35 @@ void expectExpatReads(const std::string& file, const std::vector<REMIND>& list)
 enum KeptNodes { KeptNodesWellFormed, KeptNodesNotXml };
 
 // What a save writes for list into a document made from bytes (or a new
-// one), single-byte code pages converted as the platform would; expat must
-// read it as the records hold the reminders.
+// one). Expat must read it as the records hold the reminders, and a file in
+// windows-1251 TinyXML too, as the program's first form reads it, to the
+// records' very bytes.
 std::string save(const std::string& bytes, const std::vector<REMIND>& list, KeptNodes kept = KeptNodesWellFormed)
 {
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8, iconvCodePageToUtf8) != RemParseOk)
+    if (parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8) != RemParseOk)
         addRemDeclaration(doc);
     writeRems(doc, list, utf8);
     std::string saved = printRemDoc(doc, bom, utf8);
     if (kept == KeptNodesWellFormed)
         expectExpatReads(saved, list);
+    if (!utf8) {
+        EXPECT_EQ(legacyDifference(saved, list), "") << saved;
+    }
     return saved;
 }
 
-std::vector<REMIND> load(const std::string& bytes, RemParse expected = RemParseOk)
+// The reminders of a file; shortened gets how many had a text cut.
+std::vector<REMIND> load(const std::string& bytes, RemParse expected = RemParseOk, size_t* shortened = nullptr)
 {
     TiXmlDocument doc;
     bool bom = false, utf8 = false;
-    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8, iconvCodePageToUtf8), expected);
+    EXPECT_EQ(parseRemDoc(doc, bytes.data(), bytes.size(), &bom, &utf8), expected);
     std::vector<REMIND> list;
-    readRems(doc, list, utf8);
+    size_t cut = readRems(doc, list, utf8);
+    if (shortened)
+        *shortened = cut;
     return list;
 }
 
@@ -232,14 +241,62 @@ TEST(RemFileReading, TextsAreCutToTheirFields)
     std::string longText(5000, 'x');
     std::string file = "<rems><rem time=\"" + longText + "\" text=\"" + longText + "\" date=\"2024-03-04\" "
                        "file=\"" + std::string(127, 'f') + "\" sound=\"" + std::string(128, 's') + "\" /></rems>";
-    std::vector<REMIND> list = load(file);
+    size_t shortened = 0;
+    std::vector<REMIND> list = load(file, RemParseOk, &shortened);
     ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(shortened, 1u);
     EXPECT_EQ(std::string(list[0].time), std::string(15, 'x'));
     EXPECT_EQ(std::string(list[0].text), std::string(179, 'x'));
     EXPECT_STREQ(list[0].date, "2024-03-04");
     EXPECT_EQ(std::string(list[0].file), std::string(127, 'f'));
     EXPECT_EQ(std::string(list[0].sound), std::string(127, 's'));
     EXPECT_STREQ(list[0].period, "");
+}
+
+// A script's long texts, in a windows-1251 file and in a UTF-8 one, where a
+// letter takes two bytes that are one in the field: each reminder with a
+// text cut is counted, so that the user hears of it, and the save writes
+// the cut texts, which the next load takes whole.
+TEST(RemFileReading, RemindersWithTextsCutAreCounted)
+{
+    struct Row { std::string attributes; const char* field; std::string held; bool cut; };
+    auto rows = [](bool utf8) {
+        auto t = [utf8](const char* cp1251, const char* inUtf8) { return std::string(utf8 ? inUtf8 : cp1251); };
+        return std::vector<Row>{
+            { "text=\"" + repeat("x", 179) + "\"", "text", repeat("x", 179), false },
+            { "text=\"" + repeat("x", 180) + "\"", "text", repeat("x", 179), true },
+            { "text=\"" + repeat(utf8 ? u8"Я" : "Я", 100000) + "\"", "text", repeat("Я", 179), true },
+            { "file=\"C:\\" + repeat("f", 125) + "\"", "file", "C:\\" + repeat("f", 124), true },
+            { "sound=\"" + repeat(utf8 ? u8"з" : "з", 127) + "\"", "sound", repeat("з", 127), false },
+            { "sound=\"" + repeat(utf8 ? u8"з" : "з", 128) + "\"", "sound", repeat("з", 127), true },
+            { "period=\"" + t("Ежедневно и всегда", u8"Ежедневно и всегда") + "\"", "period", "Ежедневно и все", true },
+            { "period=\"" + t("Ежедневно и все", u8"Ежедневно и все") + "\"", "period", "Ежедневно и все", false },
+        };
+    };
+    for (bool utf8 : { false, true }) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "windows-1251");
+        const std::vector<Row> table = rows(utf8);
+        std::string file = utf8 ? "\xEF\xBB\xBF" + std::string(kDeclUtf8) : std::string(kDecl);
+        file += "<rems>\r\n";
+        for (const Row& row : table)
+            file += "    <rem id=\"1\" " + row.attributes + " />\r\n";
+        file += "</rems>\r\n";
+        size_t shortened = 0;
+        std::vector<REMIND> list = load(file, RemParseOk, &shortened);
+        ASSERT_EQ(list.size(), table.size());
+        EXPECT_EQ(shortened, 5u);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Row& row = table[i];
+            SCOPED_TRACE(row.attributes.substr(0, 40));
+            const REMIND& r = list[i];
+            std::string field = row.field == std::string("text") ? r.text : row.field == std::string("file") ? r.file
+                              : row.field == std::string("sound") ? r.sound : r.period;
+            EXPECT_EQ(field, row.held);
+        }
+        std::string saved = save(file, list);
+        EXPECT_EQ(load(saved, RemParseOk, &shortened).size(), list.size());
+        EXPECT_EQ(shortened, 0u);
+    }
 }
 
 TEST(RemFileReading, OnlyRemChildrenOfRems)
@@ -303,6 +360,8 @@ TEST(RemFileDamaged, FileNotReadWholeIsRefused)
         { "DOCTYPE without its end", kDecl + std::string("<!DOCTYPE rems\r\n") + rems },
         { "processing instruction without its end", kDecl + rems + "<?php echo 1; ?" },
         { "only other elements", kDecl + std::string("<a />\r\n<b />\r\n") },
+        // TinyXML takes it for markup it does not know; to XML it is an element.
+        { "only an element whose name begins with ':'", kDecl + std::string("<:ems />\r\n") },
         { "a broken later declaration", kDecl + rems + "<?xml version=\"1.0\" broken ?>\r\n" },
         { "a comment that ends where it begins", kDecl + rems + "<!-->" },
         { "a comment of one dash", kDecl + rems + "<!--->" },
@@ -684,6 +743,7 @@ TEST(RemFileTopLevel, OtherNodesAreKeptByteForByte)
           kDecl },
         { "an element of another name before rems", kDecl + std::string("<reminders />\r\n") + rems, KeptNodesNotXml,
           "" },
+        { "an element whose name begins with ':'", kDecl + std::string("<:ems />\r\n") + rems, KeptNodesNotXml, "" },
         { "elements and comments around rems",
           kDecl + std::string("<!-- мои -->\r\n<other a=\"1\">\r\n    <x>text</x>\r\n</other>\r\n") + rems +
               "<!-- конец -->\r\n<more />\r\n", KeptNodesNotXml, "" },
@@ -760,8 +820,6 @@ TEST(RemFileTopLevel, OtherWritersNodesStayAsTheirBytesWhenAReminderChanges)
 // says, and written so that strict readers read the texts as the program
 // shows them. u8 literals are UTF-8, plain ones windows-1251, escapes the
 // bytes of the other encodings.
-const char kDeclUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
-
 std::string oneRem(const std::string& text)
 {
     return "<rems>\r\n" + remLine("1", "", text, "") + "</rems>\r\n";
@@ -795,7 +853,11 @@ TEST(RemFileEncodings, TheDeclarationWrittenNamesTheEncodingOfTheBytes)
           "<?xml standalone=\"maybe\" encoding=\"windows-1251\"?><rems/>", kDecl + oneRem("Звонок") },
         { "a version strict readers refuse", "<?xml version=\"2.0\"?><rems/>", kDecl + oneRem("Звонок") },
         { "ISO-8859-1, all ASCII", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><rems />",
-          kDeclUtf8 + oneRem(u8"Звонок") },
+          kDecl + oneRem("Звонок") },
+        { "ISO-8859-1, all ASCII, Cyrillic as references",
+          "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><rems><rem id=\"1\" active=\"1\" time=\"09:00\""
+          " date=\"2024-03-04\" text=\"&#1047;&#1074;&#1086;&#1085;&#1086;&#1082;\" /></rems>",
+          kDecl + oneRem("Звонок") },
         { "UTF8, a name strict readers refuse", "<?xml version=\"1.0\" encoding=\"UTF8\"?><rems />",
           kDeclUtf8 + oneRem(u8"Звонок") },
         { "UTF-8 without a declaration", u8"<!-- Ёлка --><rems />", u8"<!-- Ёлка -->\r\n" + oneRem(u8"Звонок") },
@@ -818,52 +880,47 @@ TEST(RemFileEncodings, TheDeclarationWrittenNamesTheEncodingOfTheBytes)
     }
 }
 
-// A declared single-byte encoding is read in its own where windows-1251
-// has every character the file then holds, and written in UTF-8; where one
-// would not fit (an earlier save's windows-1251 bytes under the declaration,
-// a letter windows-1251 lacks), the file is windows-1251, as the program
-// wrote it, so that no text is lost.
-TEST(RemFileEncodings, DeclaredSingleByteEncodingIsReadInItsOwnWhereTheTextsFit)
+// Under a declared single-byte encoding other than windows-1251 stand the
+// windows-1251 bytes that every earlier save wrote under the declaration it
+// kept, and TinyXML reads them so: the file is read as windows-1251 and
+// written under the declaration that says so, whatever the bytes would
+// mean in the encoding named. Bytes a script wrote in KOI8-R's own read as
+// those bytes in windows-1251, as the program has always shown them.
+TEST(RemFileEncodings, DeclaredSingleByteEncodingsAreReadAsWindows1251)
 {
-    auto file = [](const std::string& decl, const std::string& comment, const std::string& text) {
-        return decl + "<!-- " + comment + " -->\r\n" + oneRem(text);
-    };
     auto declared = [](const char* encoding) {
         return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\" ?>\r\n";
     };
-    struct { const char* name; std::string file; const char* shown; std::string saved; const char* expat; } cases[] = {
-        { "KOI8-R", file(declared("koi8-r"), "\xF3\xD0\xC9\xD3\xCF\xCB", "\xFA\xD7\xCF\xCE\xCF\xCB"), "Звонок",
-          file(kDeclUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
-        { "ISO-8859-5 in capitals", file(declared("ISO-8859-5"), "\xC1\xDF\xD8\xE1\xDE\xDA",
-                                         "\xB7\xD2\xDE\xDD\xDE\xDA \xDC\xD0\xDC\xD5"),
-          "Звонок маме", file(kDeclUtf8, u8"Список", u8"Звонок маме"), u8"Звонок маме" },
-        { "IBM866 as cp866", file(declared("cp866"), "\x91\xAF\xA8\xE1\xAE\xAA", "\x87\xA2\xAE\xAD\xAE\xAA"),
-          "Звонок", file(kDeclUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
-        { "ISO-8859-1 holding an earlier save's windows-1251", file(declared("iso-8859-1"), "Список", "Звонок"),
-          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
-        { "US-ASCII holding an earlier save's windows-1251", file(declared("US-ASCII"), "Список", "Звонок"),
-          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
-        { "Latin-1 with a letter windows-1251 lacks", file(declared("latin1"), "caf\xE9", "caf\xE9"),
-          "caf\xE9", file(kDecl, "caf\xE9", "caf\xE9"), u8"cafй" },
+    // "Звонок маме", every day at start, as an earlier save wrote it.
+    auto file = [](const std::string& decl, const char* time, const char* period, const char* text) {
+        return decl + "<!-- Список -->\r\n<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"" + time + "\" period=\"" +
+               period + "\" week_days=\"\" date=\"2024-03-04\" text=\"" + text +
+               "\" sound=\"\" file=\"\" repeat_date=\"\" repeat_time=\"\" />\r\n</rems>\r\n";
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<REMIND> list = load(c.file);
+    for (const char* encoding : { "koi8-r", "KOI8-U", "ISO-8859-5", "cp866", "ISO-8859-1", "windows-1252" }) {
+        SCOPED_TRACE(encoding);
+        std::string bytes = file(declared(encoding), "При запуске", "Ежедневно", "Звонок маме");
+        std::vector<REMIND> list = load(bytes);
         ASSERT_EQ(list.size(), 1u);
-        EXPECT_STREQ(list[0].text, c.shown);
-        std::string saved = save(c.file, list);
-        EXPECT_EQ(saved, c.saved);
+        EXPECT_STREQ(list[0].time, "\xCF\xF0\xE8 \xE7\xE0\xEF\xF3\xF1\xEA\xE5");       // При запуске
+        EXPECT_STREQ(list[0].period, "\xC5\xE6\xE5\xE4\xED\xE5\xE2\xED\xEE");           // Ежедневно
+        EXPECT_STREQ(list[0].text, "\xC7\xE2\xEE\xED\xEE\xEA \xEC\xE0\xEC\xE5");       // Звонок маме
+        std::string saved = save(bytes, list);
+        EXPECT_EQ(saved, file(kDecl, "При запуске", "Ежедневно", "Звонок маме"));
         ExpatReading read = expatRead(saved);
         ASSERT_EQ(read.rems.size(), 1u);
-        EXPECT_EQ(read.rems[0]["text"], c.expat);
-        EXPECT_EQ(save(saved, load(saved)), saved);
+        EXPECT_EQ(read.rems[0]["text"], u8"Звонок маме");
+        EXPECT_EQ(read.rems[0]["period"], u8"Ежедневно");
+        EXPECT_EQ(read.rems[0]["time"], u8"При запуске");
     }
-    // Without the platform's conversion the file stays windows-1251.
-    TiXmlDocument doc;
-    bool bom = false, utf8 = true;
-    std::string koi8 = file(declared("koi8-r"), "x", "\xFA\xD7\xCF\xCE\xCF\xCB");
-    ASSERT_EQ(parseRemDoc(doc, koi8.data(), koi8.size(), &bom, &utf8), RemParseOk);
-    EXPECT_FALSE(utf8);
+    // KOI8-R's own "Звонок маме" is the windows-1251 "ъЧПОПЛ НБНЕ", taken and
+    // kept as those bytes.
+    const char koi8[] = "\xFA\xD7\xCF\xCE\xCF\xCB \xCD\xC1\xCD\xC5";
+    std::string bytes = file(declared("KOI8-R"), "09:00", "", koi8);
+    std::vector<REMIND> list = load(bytes);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].text, koi8);
+    EXPECT_EQ(save(bytes, list), file(kDecl, "09:00", "", koi8));
 }
 
 // XML 1.0 has no place for the control characters but tab, LF and CR, not
@@ -892,6 +949,29 @@ TEST(RemFileEncodings, ControlCharactersXmlCannotHoldAreBlanks)
     EXPECT_STREQ(r.text, "      |\t\r\n|\x7F");
 }
 
+// In every text of a reminder, and in a file of either encoding, a control
+// character is a blank in its field, written or referred to.
+TEST(RemFileEncodings, ControlCharactersAreBlanksInEveryField)
+{
+    const char* const names[] = { "time", "period", "week_days", "date", "text", "sound", "file", "repeat_date",
+                                  "repeat_time" };
+    for (bool utf8 : { false, true }) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "windows-1251");
+        std::string file = utf8 ? "\xEF\xBB\xBF" + std::string(kDeclUtf8) : std::string(kDecl);
+        file += "<rems>\r\n    <rem id=\"1\" active=\"1\"";
+        for (const char* name : names)
+            file += std::string(" ") + name + "=\"a\x01" "b&#x1F;c\"";
+        file += " />\r\n</rems>\r\n";
+        std::vector<REMIND> list = load(file);
+        ASSERT_EQ(list.size(), 1u);
+        const REMIND& r = list[0];
+        for (const char* field : { r.time, r.period, r.week_days, r.date, r.text, r.sound, r.file, r.repeat_date,
+                                   r.repeat_time })
+            EXPECT_STREQ(field, "a b c");
+        save(file, list);
+    }
+}
+
 // Byte 0x98 has no character in windows-1251 for other readers: a file in
 // windows-1251 names it by its code, U+0098, as the program reads it.
 TEST(RemFileEncodings, TheByteWithoutACharacterInWindows1251IsWrittenAsItsCode)
@@ -902,13 +982,42 @@ TEST(RemFileEncodings, TheByteWithoutACharacterInWindows1251IsWrittenAsItsCode)
     EXPECT_STREQ(list[0].text, "a\x98" "b");
     std::string saved = save(file, list);
     EXPECT_EQ(saved, kDecl + oneRem("a&#x98;b"));
-    EXPECT_EQ(expatRead(saved).rems[0]["text"], "a\xC2\x98" "b");
+    ExpatReading read = expatRead(saved);
+    ASSERT_EQ(read.rems.size(), 1u);
+    EXPECT_EQ(read.rems[0]["text"], "a\xC2\x98" "b");
     std::vector<REMIND> again = load(saved);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_STREQ(again[0].text, "a\x98" "b");
     // In UTF-8 the byte is part of a letter: ј is D1 98.
     EXPECT_NE(save("\xEF\xBB\xBF" + oneRem(u8"ј"), load("\xEF\xBB\xBF" + oneRem(u8"ј"))).find(u8"text=\"ј\""),
               std::string::npos);
+}
+
+// A name is no value: it is written as the bytes it was read from, which
+// TinyXML reads again, where a reference would be no name at all.
+TEST(RemFileEncodings, NamesAreWrittenAsTheirBytes)
+{
+    struct { const char* name; std::string file; } cases[] = {
+        { "0x98 in windows-1251", kDecl + std::string("<rems a\x98=\"1\" \xC8\xEC\xFF=\"x\x98y\">\r\n") +
+                                      remLine("1", "", "Звонок", "") + "</rems>\r\n" },
+        { "Cyrillic in UTF-8", "\xEF\xBB\xBF" + std::string(kDeclUtf8) + u8"<rems Имя=\"Иван\">\r\n" +
+                                   remLine("1", "", u8"Звонок", "") + "</rems>\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<REMIND> list = load(c.file);
+        ASSERT_EQ(list.size(), 1u);
+        std::string saved = save(c.file, list, KeptNodesNotXml);
+        std::string expected = c.file;
+        size_t value = expected.find("x\x98y");
+        if (value != std::string::npos)
+            expected.replace(value, 3, "x&#x98;y");   // in a value, the reference
+        EXPECT_EQ(saved, expected);
+        std::vector<REMIND> again = load(saved);
+        ASSERT_EQ(again.size(), 1u);
+        expectSame(again[0], list[0]);
+        EXPECT_EQ(save(saved, again, KeptNodesNotXml), saved);
+    }
 }
 
 // The noncharacters U+FFFF and U+FFFE before the declaration are bytes

@@ -60,12 +60,12 @@ int XMLCALL unknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
 
 } // namespace
 
-ExpatReading expatRead(const std::string& bytes)
+ExpatReading expatRead(const std::string& bytes, const char* encoding)
 {
     ExpatReading out;
     Reading reading;
     reading.out = &out;
-    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_Parser parser = XML_ParserCreate(encoding);
     XML_SetUserData(parser, &reading);
     XML_SetElementHandler(parser, startElement, endElement);
     XML_SetUnknownEncodingHandler(parser, unknownEncoding, nullptr);
@@ -141,19 +141,4 @@ std::string expatDifference(const ExpatReading& read, const std::vector<REMIND>&
         }
     }
     return "";
-}
-
-bool iconvCodePageToUtf8(unsigned codePage, const std::string& bytes, std::string* utf8)
-{
-    static const struct { unsigned codePage; const char* name; } names[] = {
-        { 28591, "ISO-8859-1" }, { 28592, "ISO-8859-2" }, { 28593, "ISO-8859-3" }, { 28594, "ISO-8859-4" },
-        { 28595, "ISO-8859-5" }, { 28596, "ISO-8859-6" }, { 28597, "ISO-8859-7" }, { 28598, "ISO-8859-8" },
-        { 28599, "ISO-8859-9" }, { 28603, "ISO-8859-13" }, { 28605, "ISO-8859-15" }, { 20866, "KOI8-R" },
-        { 21866, "KOI8-U" }, { 866, "CP866" }, { 1250, "CP1250" }, { 1252, "CP1252" }, { 1253, "CP1253" },
-        { 1254, "CP1254" }, { 1255, "CP1255" }, { 1256, "CP1256" }, { 1257, "CP1257" }, { 1258, "CP1258" },
-    };
-    for (const auto& n : names)
-        if (n.codePage == codePage)
-            return iconvToUtf8(n.name, bytes, utf8);
-    return false;
 }

@@ -1,5 +1,5 @@
 // Reminders files as other programs read them: expat, a strict XML reader,
-// and the C library's iconv for the single-byte code pages, both apart from
+// and the C library's iconv for the single-byte encodings, both apart from
 // the program's own reading and conversion tables.
 #ifndef PELLIO_TEST_STRICT_XML_H
 #define PELLIO_TEST_STRICT_XML_H
@@ -17,8 +17,9 @@ struct ExpatReading {
 };
 
 // Reads the bytes of a file with expat: UTF-8 and the encodings it knows,
-// and the single-byte ones iconv converts (windows-1251, KOI8-R...).
-ExpatReading expatRead(const std::string& bytes);
+// and the single-byte ones iconv converts (windows-1251, KOI8-R...). An
+// encoding given overrides the file's declaration.
+ExpatReading expatRead(const std::string& bytes, const char* encoding = nullptr);
 
 // Where expat's reading of a written file differs from the records it was
 // written from: not well-formed, another number of `rem` elements, or the
@@ -34,9 +35,5 @@ bool iconvToUtf8(const char* encoding, const std::string& bytes, std::string* ut
 // written: iconv's windows-1251 table, and 0x98, which has no character
 // there, as U+0098, the code the program writes for it.
 std::string heldTextAsUtf8(const std::string& cp1251);
-
-// The conversion of a Windows code page as the program asks the platform for
-// it, done by iconv (the codes of remCodePageOf).
-bool iconvCodePageToUtf8(unsigned codePage, const std::string& bytes, std::string* utf8);
 
 #endif

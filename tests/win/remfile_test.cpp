@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -359,70 +360,81 @@ TEST_F(RemFile, DamagedFilesNeitherCrashNorHang)
     std::string garbage(10 * 1024 * 1024, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 2654435761u) >> 13);
-    struct { const char* name; std::string bytes; size_t boxes, reminders; } cases[] = {
-        { "nesting at the limit", "<rems>" + Repeat("<a>", 198) + "<rem/>" + Repeat("</a>", 198) + "<rem/></rems>", 0, 1 },
-        { "deep nesting", Repeat("<rems>", 1000000), 1, 0 },
-        { "10 MB of garbage", garbage, 1, 0 },
-        { "value far too long", "<rems><rem text=\"" + std::string(1000000, 'x') + "\"/></rems>", 0, 1 },
-        { "foreign root", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><list><rem/></list>", 1, 0 },
+    struct { const char* name; std::string bytes; const char* copy; size_t reminders; } cases[] = {
+        { "nesting at the limit", "<rems>" + Repeat("<a>", 198) + "<rem/>" + Repeat("</a>", 198) + "<rem/></rems>", "",
+          1 },
+        { "deep nesting", Repeat("<rems>", 1000000), ".unreadable", 0 },
+        { "10 MB of garbage", garbage, ".unreadable", 0 },
+        { "value far too long", "<rems><rem text=\"" + std::string(1000000, 'x') + "\"/></rems>", ".shortened", 1 },
+        { "foreign root", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><list><rem/></list>", ".unreadable", 0 },
     };
     for (const auto& c : cases) {
         Reset();
         DeleteFileA((file_ + ".unreadable").c_str());
+        DeleteFileA((file_ + ".shortened").c_str());
         WriteBytes(file_.c_str(), c.bytes);
-        EXPECT_EQ(Load().size(), c.boxes) << c.name;
+        EXPECT_EQ(Load().size(), *c.copy ? 1u : 0u) << c.name;
         EXPECT_EQ(rems.size(), c.reminders) << c.name;
-        if (c.boxes) {
-            EXPECT_EQ(ReadBytes((file_ + ".unreadable").c_str()), c.bytes) << c.name;
+        if (*c.copy) {
+            EXPECT_EQ(ReadBytes((file_ + c.copy).c_str()), c.bytes) << c.name;
         }
     }
 }
 
-// Files another program wrote in a single-byte encoding it declares: read
-// through Windows' own table for its code page where windows-1251 has every
-// character the file then holds, and written in UTF-8; where one would not
-// fit, read and written in windows-1251. Either way Python's expat reads
-// the written file as the program shows it. Plain literals are
-// windows-1251, u8 ones UTF-8, escapes the bytes of the other encodings.
-TEST_F(RemFile, DeclaredSingleByteEncodingsReadThroughTheirCodePages)
+// Texts longer than their fields, as a script may write them: the load
+// cuts them, so the file as it was is copied beside it before any save
+// writes the cut texts over it, and the user is told how many reminders
+// were shortened and where the whole file is. Once saved, the file holds
+// nothing too long: the next start says nothing and copies nothing.
+TEST_F(RemFile, ShortenedTextsAreKeptInACopyAndTheUserToldOnce)
 {
-    auto file = [](const std::string& decl, const std::string& comment, const std::string& text) {
-        return decl + "<!-- " + comment + " -->\r\n<rems>\r\n    <rem id=\"1\" active=\"1\" time=\"09:00\" period=\"\""
-               " week_days=\"\" date=\"2024-03-04\" text=\"" + text + "\" sound=\"\" file=\"\" repeat_date=\"\""
-               " repeat_time=\"\" />\r\n</rems>\r\n";
+    auto line = [](int id, const std::string& attributes) {
+        return "    <rem id=\"" + std::to_string(id) + "\" active=\"1\" time=\"09:00\" " + attributes + " />\r\n";
     };
-    auto declared = [](const char* encoding) {
-        return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>\r\n";
-    };
-    const std::string declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
-    struct { const char* name; std::string bytes; const char* shown; std::string saved; std::string read; } cases[] = {
-        { "KOI8-R", file(declared("koi8-r"), "\xF3\xD0\xC9\xD3\xCF\xCB", "\xFA\xD7\xCF\xCE\xCF\xCB"), "Звонок",
-          file(declUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
-        { "ISO-8859-5", file(declared("ISO-8859-5"), "\xC1\xDF\xD8\xE1\xDE\xDA",
-                             "\xB7\xD2\xDE\xDD\xDE\xDA \xDC\xD0\xDC\xD5"),
-          "Звонок маме", file(declUtf8, u8"Список", u8"Звонок маме"), u8"Звонок маме" },
-        { "IBM866", file(declared("IBM866"), "\x91\xAF\xA8\xE1\xAE\xAA", "\x87\xA2\xAE\xAD\xAE\xAA"), "Звонок",
-          file(declUtf8, u8"Список", u8"Звонок"), u8"Звонок" },
-        { "ISO-8859-1 holding an earlier save's windows-1251", file(declared("iso-8859-1"), "Список", "Звонок"),
-          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
-        { "US-ASCII holding an earlier save's windows-1251", file(declared("us-ascii"), "Список", "Звонок"),
-          "Звонок", file(kDecl, "Список", "Звонок"), u8"Звонок" },
-        { "Latin-1 with a letter windows-1251 lacks", file(declared("ISO-8859-1"), "caf\xE9", "caf\xE9"), "caf\xE9",
-          file(kDecl, "caf\xE9", "caf\xE9"), u8"cafй" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset();
-        WriteBytes(file_.c_str(), c.bytes);
-        EXPECT_TRUE(Load().empty());
-        ASSERT_EQ(rems.size(), 1u);
-        EXPECT_STREQ(rems[0].text, c.shown);
-        SaveReminds();
-        std::string saved = ReadBytes(file_.c_str());
-        EXPECT_EQ(saved, c.saved);
-        std::string reading = e2e::StrictReading(saved);
-        EXPECT_NE(reading.find("0.text=" + c.read + "\n"), std::string::npos) << reading;
-    }
+    const std::string longNote(180, 'n');
+    const std::string longPath = "C:\\" + std::string(125, 'p');   // 128 bytes
+    const std::string file = std::string(kDecl) + "<rems>\r\n" + line(1, "text=\"" + longNote + "\"") +
+                             line(2, "text=\"короткий\"") + line(3, "file=\"" + longPath + "\"") + "</rems>\r\n";
+    WriteBytes(file_.c_str(), file);
+    std::vector<BoxWatcher::Box> boxes = Load();
+    ASSERT_EQ(rems.size(), 3u);
+    EXPECT_EQ(std::string(rems[0].text), std::string(179, 'n'));
+    EXPECT_STREQ(rems[1].text, "короткий");
+    EXPECT_EQ(std::string(rems[2].file), longPath.substr(0, 127));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Pellio");
+    const std::string copy = file_ + ".shortened";
+    EXPECT_NE(boxes[0].text.find("Сокращено напоминаний: 2."), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(copy), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadBytes(copy.c_str()), file);
+
+    SaveReminds();
+    std::string saved = ReadBytes(file_.c_str());
+    EXPECT_NE(saved.find(" text=\"" + std::string(179, 'n') + "\" "), std::string::npos) << saved;
+    std::string reading = e2e::StrictReading(saved);
+    EXPECT_NE(reading.find("0.text=" + std::string(179, 'n') + "\n"), std::string::npos) << reading;
+    EXPECT_NE(reading.find("2.file=C:\\\\" + std::string(124, 'p') + "\n"), std::string::npos) << reading;
+    EXPECT_EQ(ReadBytes(copy.c_str()), file);
+    Reset();
+    EXPECT_TRUE(Load().empty());
+    EXPECT_EQ(rems.size(), 3u);
+    std::vector<std::string> files = Files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{ "pellix.xml", "pellix.xml.shortened" }));
+
+    // A UTF-8 file with a note of 100,000 letters, in a later run: a second
+    // copy, the first kept.
+    const std::string utf8 = "\xEF\xBB\xBF<rems>\r\n" + line(4, "text=\"" + Repeat(u8"Я", 100000) + "\"") + "</rems>\r\n";
+    WriteBytes(file_.c_str(), utf8);
+    Reset();
+    boxes = Load();
+    ASSERT_EQ(rems.size(), 1u);
+    EXPECT_EQ(std::string(rems[0].text), std::string(179, '\xDF'));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Сокращено напоминаний: 1."), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(copy + "-2"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadBytes((copy + "-2").c_str()), utf8);
+    EXPECT_EQ(ReadBytes(copy.c_str()), file);
 }
 
 TEST_F(RemFile, OlderRawRecordsReadInBinaryMode)
