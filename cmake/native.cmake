@@ -34,7 +34,27 @@ if(PELLIO_NATIVE_TESTS)
   target_link_libraries(core_tests PRIVATE pellio_core_checked mp3frames_checked EXPAT::EXPAT
                         GTest::gtest GTest::gtest_main)
   add_test(NAME native.core COMMAND core_tests --gtest_shuffle)
+  target_compile_definitions(core_tests PRIVATE PELLIO_STRICT_FILES="${CMAKE_SOURCE_DIR}/tests/support/strict_files")
 endif()
+
+# The Python reader that the Windows and end-to-end tests check written files
+# with refuses the same bad files as expat above, and reads the good one: its
+# exit code and the line it prints for each.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(case
+    "byte-98.xml|1|refused: not well-formed (invalid token): line 3, column 21"
+    "element-after-root.xml|1|refused: junk after document element: line 5, column 0"
+    "cut-before-root-end.xml|1|refused: no element found: line 4, column 0"
+    "windows-1251.xml|0|0.text=Привет №5")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 file)
+  list(GET case 1 code)
+  list(GET case 2 line)
+  add_test(NAME native.strict_rems.${file}
+    COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DREADER=${CMAKE_SOURCE_DIR}/tests/support/strict_rems.py
+            -DFILE=${CMAKE_SOURCE_DIR}/tests/support/strict_files/${file} -DCODE=${code} -DLINE=${line}
+            -P ${CMAKE_SOURCE_DIR}/tests/support/strict_rems_check.cmake)
+endforeach()
 
 foreach(extra fuzz bench)
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${extra}/CMakeLists.txt)

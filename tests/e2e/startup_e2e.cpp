@@ -87,7 +87,12 @@ TEST(StartUp, WindowOffEveryMonitorComesBack)
 // the user is told, and no file is read or written.
 TEST(StartUp, FolderTooLongForTheFilesIsTold)
 {
-    PellioApp app("startup_" + std::string(220, 'd'));
+    // The folder's name takes the full path of Pellio.exe in it to MAX_PATH
+    // whatever the base folder's length: a name of at most 245 characters,
+    // which the file system takes.
+    const std::string name = "startup_";
+    size_t taken = ToWindowsPath(WorkRoot() + "/" + name).size() + strlen("\\Pellio.exe");
+    PellioApp app(name + std::string(taken < MAX_PATH ? MAX_PATH - taken : 0, 'd'));
     ASSERT_GE(app.WinDir().size() + strlen("\\Pellio.exe"), (size_t)MAX_PATH);
     ASSERT_TRUE(app.Start("", "", false));
     HWND box = WaitForWindow(app.Pid(), "#32770", kCaption, 15000);

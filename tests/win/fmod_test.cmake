@@ -15,7 +15,7 @@ file(WRITE ${FMOD_TEST_HOME}/.asoundrc
 
 # Test sounds: sine tones of known pitch, length and peak (0.8 of full scale).
 set(FMOD_TEST_SOUNDS)
-foreach(tone "440 0.5" "660 1" "990 1" "550 3" "880 20")
+foreach(tone "770 0.25" "440 0.5" "660 1" "990 1" "550 3" "880 20")
   separate_arguments(tone)
   list(GET tone 0 freq)
   list(GET tone 1 seconds)

@@ -766,6 +766,22 @@ TEST_F(Fmod, TwentySecondSoundIsHeardWhole)
     EXPECT_NEAR(streams[0].Frequency(), 880, 10);
 }
 
+// A quarter second is heard whole too: its file is shorter than the 8 KB the
+// decoder reads at a time, so the one step that reads it all gives PCM and
+// meets the end of the file at once. Whole to within a frame (26 ms).
+TEST_F(Fmod, QuarterSecondSoundIsHeardWhole)
+{
+    ASSERT_LT(ReadAll(Sound("tone770.mp3")).size(), 8192u);
+    ASSERT_GE(Play(Sound("tone770.mp3"), 255), 0);
+    ASSERT_TRUE(WaitForSound(1, 0.25));
+    FSOUND_Close();
+    std::vector<Stream> streams = ReadCapture();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 0.25, 0.026);
+    EXPECT_NEAR(streams[0].Peak(), 0.8 * 32767, 0.8 * 32767 * 0.08);
+    EXPECT_NEAR(streams[0].Frequency(), 770, 10);
+}
+
 // Two songs play at the same time, both going on past the first seconds
 // their first buffers hold.
 TEST_F(Fmod, TwoLongSoundsOverlap)
