@@ -18,7 +18,6 @@ namespace {
 
 bool bRemBom;        // the loaded file began with the UTF-8 byte-order mark
 bool bRemUtf8;       // the loaded file's texts are UTF-8
-bool bKeepPending;     // the file as it was still needs its copy kept before a save
 bool bSaveFailTold;    // the user knows that saving fails; quiet until a save succeeds
 bool bSaveFailToTell;  // a failed save whose box is still to come
 
@@ -58,17 +57,20 @@ ReadResult readWholeFile(const char* path, std::string& bytes)
 // What the file as it was is kept for, by the suffix of its copy's name.
 const char szUnreadableSuffix[] = ".unreadable";   // it could not be read whole
 const char szShortenedSuffix[] = ".shortened";     // texts too long for their fields were cut
-const char* keepSuffix = szUnreadableSuffix;       // the copy bKeepPending waits for
+
+// The suffix of the copy the file as it was still needs before a save may
+// replace it; null when it needs none.
+const char* pendingCopy;
 
 // Copies the file to "<name><suffix>", or "<name><suffix>-2" and so on,
 // never over an earlier copy.
-bool keepCopy(char* copyPath, size_t copySize)
+bool keepCopy(const char* suffix, char* copyPath, size_t copySize)
 {
     for (int n = 1; n < 1000; ++n) {
         if (n == 1)
-            snprintf(copyPath, copySize, "%s%s", szRemFileName, keepSuffix);
+            snprintf(copyPath, copySize, "%s%s", szRemFileName, suffix);
         else
-            snprintf(copyPath, copySize, "%s%s-%d", szRemFileName, keepSuffix, n);
+            snprintf(copyPath, copySize, "%s%s-%d", szRemFileName, suffix, n);
         if (CopyFileA(szRemFileName, copyPath, TRUE))
             return true;
         DWORD error = GetLastError();
@@ -100,14 +102,12 @@ void tellUnreadable(const char* copyPath)
 void tellShortened(size_t shortened, const char* copyPath)
 {
     char message[3 * MAX_PATH + 384];
-    int n = snprintf(message, sizeof message,
-                     "Тексты некоторых напоминаний в файле\n%s\n"
-                     "длиннее, чем помещается в напоминании, и сокращены. "
-                     "Сокращено напоминаний: %u.\n\n",
-                     szRemFileName, unsigned(shortened));
-    if (n > 0 && size_t(n) < sizeof message)
-        snprintf(message + n, sizeof message - n,
-                 copyPath ? "Файл целиком сохранён в копии:\n%s" : "%s", copyPath ? copyPath : szCopyFailed);
+    snprintf(message, sizeof message,
+             "Тексты некоторых напоминаний в файле\n%s\n"
+             "длиннее, чем помещается в напоминании, и сокращены. "
+             "Сокращено напоминаний: %u.\n\n%s%s",
+             szRemFileName, unsigned(shortened), copyPath ? "Файл целиком сохранён в копии:\n" : szCopyFailed,
+             copyPath ? copyPath : "");
     MessageBoxA(hMainWnd, message, szAppName, MB_OK | MB_ICONWARNING);
 }
 
@@ -155,7 +155,7 @@ void loadFromFile()
 {
     bRemBom = false;
     bRemUtf8 = false;
-    bKeepPending = false;
+    pendingCopy = nullptr;
 
     std::string bytes;
     ReadResult read = *szRemFileName ? readWholeFile(szRemFileName, bytes) : ReadMissing;
@@ -165,14 +165,14 @@ void loadFromFile()
     }
     // From here on the file holds something; until it is read whole, no save
     // may replace it without keeping a copy first.
-    bKeepPending = true;
+    pendingCopy = szUnreadableSuffix;
     RemParse parsed = read == ReadOk
                     ? parseRemDoc(*xml, bytes.data(), bytes.size(), &bRemBom, &bRemUtf8)
                     : RemParseFailed;
     if (parsed == RemParseEmpty) {
         // An emptied file is a new one.
         addRemDeclaration(*xml);
-        bKeepPending = false;
+        pendingCopy = nullptr;
         return;
     }
     char copyPath[MAX_PATH + 32];
@@ -180,20 +180,21 @@ void loadFromFile()
         size_t shortened = readRems(*xml, rems, bRemUtf8);
         giveUniqueIds(rems, (int32_t)time(nullptr));
         if (!shortened) {
-            bKeepPending = false;
+            pendingCopy = nullptr;
             return;
         }
         // A save writes the cut texts: the whole ones stay in a copy.
-        keepSuffix = szShortenedSuffix;
-        bKeepPending = !keepCopy(copyPath, sizeof copyPath);
-        tellShortened(shortened, bKeepPending ? nullptr : copyPath);
+        pendingCopy = szShortenedSuffix;
+        if (keepCopy(pendingCopy, copyPath, sizeof copyPath))
+            pendingCopy = nullptr;
+        tellShortened(shortened, pendingCopy ? nullptr : copyPath);
         return;
     }
     xml->Clear();
     addRemDeclaration(*xml);
-    keepSuffix = szUnreadableSuffix;
-    bKeepPending = !keepCopy(copyPath, sizeof copyPath);
-    tellUnreadable(bKeepPending ? nullptr : copyPath);
+    if (keepCopy(pendingCopy, copyPath, sizeof copyPath))
+        pendingCopy = nullptr;
+    tellUnreadable(pendingCopy ? nullptr : copyPath);
 }
 
 enum SaveResult {
@@ -212,24 +213,24 @@ std::string printRems()
         addRemDeclaration(*xml);
         bRemBom = false;
         bRemUtf8 = false;
-        bKeepPending = false;
+        pendingCopy = nullptr;
     }
     writeRems(*xml, rems, bRemUtf8);
     return printRemDoc(*xml, bRemBom, bRemUtf8);
 }
 
-// Writes the reminders over the file, keeping the copy of an unreadable
-// file first; bytes gets what was to be written.
+// Writes the reminders over the file, keeping the copy of the file as it
+// was first where one is still owed; bytes gets what was to be written.
 SaveResult writeRemsToFile(std::string& bytes)
 {
     bytes = printRems();
     if (!*szRemFileName)
         return SaveNoFile;
-    if (bKeepPending) {
+    if (pendingCopy) {
         char copyPath[MAX_PATH + 32];
-        if (!keepCopy(copyPath, sizeof copyPath))
+        if (!keepCopy(pendingCopy, copyPath, sizeof copyPath))
             return SaveHeld;
-        bKeepPending = false;
+        pendingCopy = nullptr;
     }
     if (replaceFile(szRemFileName, bytes) || fileHolds(szRemFileName, bytes)) {
         unchangedBytes = bytes;
@@ -255,7 +256,7 @@ void LoadReminds()
             xml = new TiXmlDocument(szRemFileName);
         loadFromFile();
     } catch (...) {
-        if (bKeepPending && xml) {
+        if (pendingCopy && xml) {
             // Half a document must not be written back over the file.
             try {
                 xml->Clear();

@@ -29,12 +29,13 @@ bool endsWhole(const TiXmlNode& node, const std::string& text, const RemNodeSpan
 // The top level of a reminders file as TinyXML read it, which is the
 // program's when its elements are one `rems`, or none at all (a file of a
 // declaration and comments); an element whose name begins with ':', which
-// TinyXML takes for markup it does not know, counts as one. Whatever else stands beside it was written by
-// others and stays as the bytes it was in text (the file's text before its
-// characters were fixed for TinyXML): comments, processing instructions,
-// DOCTYPEs, other elements, CDATA. TinyXML takes any "<?xml..." for a
-// declaration, so every declaration but the file's own first one is kept
-// so too, and must be as well-formed as the first one.
+// TinyXML takes for markup it does not know, counts as one. Whatever else
+// stands beside it was written by others and stays as the bytes it was in
+// text (the file's text before its characters were fixed for TinyXML):
+// comments, processing instructions, DOCTYPEs, other elements, CDATA.
+// TinyXML takes any "<?xml..." for a declaration, so every declaration but
+// the file's own first one is kept so too, and must be as well-formed as
+// the first one.
 bool keepTopLevel(TiXmlDocument& doc, bool declared, const std::string& text, const RemWalk& walk)
 {
     int rems = 0, others = 0;

@@ -24,8 +24,8 @@ enum RemParse {
 // file, as TinyXML's LoadFile reads a file (line ends normalised), parsed in
 // the encoding remReadText decides (remtext.h): UTF-8 or windows-1251, a
 // file that says UTF-8 but mixes in windows-1251 texts made all UTF-8;
-// character references resolved and
-// every '&' that begins no complete reference read as itself.
+// character references resolved and every '&' that begins no complete
+// reference read as itself.
 // A file counts as read only when TinyXML read all of it and its elements
 // are one `rems` or none; the other nodes of its top level are kept as the
 // bytes they were. Input that would drive TinyXML's recursive parser too
