@@ -752,34 +752,28 @@ TEST_F(Fmod, LongSoundStartsAtOnceAndHoldsLittleMemory)
     EXPECT_NEAR(streams[0].Frequency(), 660, 15);
 }
 
-// Twenty seconds are heard whole: the sound lasts as long as the file, to
-// within a hundredth.
-TEST_F(Fmod, TwentySecondSoundIsHeardWhole)
+// A sound is heard whole, as long as its file lasts. Twenty seconds to
+// within a hundredth; a quarter second to within a frame (26 ms): its file
+// is shorter than the 8 KB the decoder reads at a time, so the one step that
+// reads it all gives PCM and meets the end of the file at once.
+TEST_F(Fmod, ShortAndLongSoundsAreHeardWhole)
 {
-    ASSERT_GE(Play(Sound("tone880.mp3"), 255), 0);
-    ASSERT_TRUE(WaitForSound(1, 20.0, 40000));
-    FSOUND_Close();
-    std::vector<Stream> streams = ReadCapture();
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 20.0, 0.2);
-    EXPECT_NEAR(streams[0].Peak(), 0.8 * 32767, 0.8 * 32767 * 0.08);
-    EXPECT_NEAR(streams[0].Frequency(), 880, 10);
-}
-
-// A quarter second is heard whole too: its file is shorter than the 8 KB the
-// decoder reads at a time, so the one step that reads it all gives PCM and
-// meets the end of the file at once. Whole to within a frame (26 ms).
-TEST_F(Fmod, QuarterSecondSoundIsHeardWhole)
-{
+    struct { const char* file; double seconds, within; DWORD timeoutMs; double hz; } cases[] = {
+        { "tone770.mp3", 0.25, 0.026, 30000, 770 },
+        { "tone880.mp3", 20.0, 0.2, 40000, 880 },
+    };
     ASSERT_LT(ReadAll(Sound("tone770.mp3")).size(), 8192u);
-    ASSERT_GE(Play(Sound("tone770.mp3"), 255), 0);
-    ASSERT_TRUE(WaitForSound(1, 0.25));
-    FSOUND_Close();
-    std::vector<Stream> streams = ReadCapture();
-    ASSERT_EQ(streams.size(), 1u);
-    EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, 0.25, 0.026);
-    EXPECT_NEAR(streams[0].Peak(), 0.8 * 32767, 0.8 * 32767 * 0.08);
-    EXPECT_NEAR(streams[0].Frequency(), 770, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ClearCapture();
+        ASSERT_GE(Play(Sound(c.file), 255), 0);
+        ASSERT_TRUE(WaitForSound(1, c.seconds, c.timeoutMs));
+        std::vector<Stream> streams = ReadCapture();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_NEAR(streams[0].SoundingLength() / 44100.0, c.seconds, c.within);
+        EXPECT_NEAR(streams[0].Peak(), 0.8 * 32767, 0.8 * 32767 * 0.08);
+        EXPECT_NEAR(streams[0].Frequency(), c.hz, 10);
+    }
 }
 
 // Two songs play at the same time, both going on past the first seconds
